@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Set-up, build and run for a Debian 12 machine.
+#   ./setup.sh play [MOVIE]  install what is missing, build, open the player on a movie
+#   ./setup.sh test          install what is missing, build and run every test, the sanitizer
+#                            build's tests and a short fuzz run
+set -euo pipefail
+cd "$(dirname "$0")"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl1-mesa-dev
+  zlib1g-dev liblzma-dev libmpg123-dev libgtest-dev libgmock-dev libbenchmark-dev
+  python3 xvfb xauth)
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  fi
+}
+
+build() {  # build DIR [cmake options...]
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+run_tests() {  # run_tests DIR
+  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600)
+}
+
+fuzz() {
+  local seconds=${QUELMAR_FUZZ_SECONDS:-60}
+  build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DQUELMAR_FUZZ=ON -DQUELMAR_GUI=OFF \
+    -DQUELMAR_TESTS=OFF -DQUELMAR_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  shopt -s nullglob
+  for fuzzer in build-fuzz/bin/*_fuzzer; do
+    local name corpus
+    name=$(basename "$fuzzer")
+    corpus=build-fuzz/corpus/$name
+    mkdir -p "$corpus"
+    [ -x build/bin/quelmar-fuzz-seeds ] && build/bin/quelmar-fuzz-seeds "$corpus"
+    echo "Fuzzing $name for ${seconds}s"
+    "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+      "$corpus" fuzz/regressions/"${name%_fuzzer}" 2>&1 | tail -n 5
+  done
+}
+
+case "${1:-}" in
+  play)
+    install_packages
+    build build
+    movie=${2:-examples/intro.swf}
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+      echo "No display found. Run this on a desktop session, or start a virtual one with:"
+      echo "  xvfb-run -a ./setup.sh play"
+      echo "(or set QT_QPA_PLATFORM=offscreen to run without showing anything)."
+      [ -n "${QT_QPA_PLATFORM:-}" ] || exit 1
+    fi
+    exec build/bin/quelmar "$movie"
+    ;;
+  test)
+    install_packages
+    build build
+    run_tests build
+    echo "== Sanitizer build (ASan, UBSan)"
+    build build-asan -DQUELMAR_SANITIZE=ON -DQUELMAR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    echo "== Fuzzing"
+    fuzz
+    ;;
+  *)
+    sed -n '2,6p' "$0"
+    exit 2
+    ;;
+esac
