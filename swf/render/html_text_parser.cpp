@@ -1,0 +1,344 @@
+#include "swf/render/html_text_parser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace swf::text {
+namespace {
+
+constexpr double kTwipsPerPixel = 20.0;
+constexpr double kMaxFontPixels = 2000.0;
+constexpr double kMaxMarginPixels = 5000.0;
+
+struct Tag {
+    QString name;  // lower case
+    bool closing = false;
+    bool selfClosing = false;
+    std::vector<std::pair<QString, QString>> attributes;  // names lower case, values decoded
+
+    std::optional<QString> attribute(const char* key) const {
+        for (const auto& [k, v] : attributes)
+            if (k == QLatin1String(key)) return v;
+        return std::nullopt;
+    }
+};
+
+QString decodeEntities(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            qsizetype end = text.indexOf(u';', i + 1);
+            if (end > i && end - i <= 12) {
+                QString decoded = decodeHtmlEntity(text.mid(i + 1, end - i - 1));
+                if (!decoded.isEmpty()) {
+                    out += decoded;
+                    i = end;
+                    continue;
+                }
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':';
+}
+
+// Reads a tag starting at html[pos] == '<'. Returns the index just past '>' or -1 when the text
+// at pos is not a tag (then '<' is taken literally).
+qsizetype readTag(const QString& html, qsizetype pos, Tag& tag) {
+    qsizetype i = pos + 1;
+    const qsizetype n = html.size();
+    if (i < n && html[i] == u'/') {
+        tag.closing = true;
+        ++i;
+    }
+    qsizetype nameStart = i;
+    while (i < n && isNameChar(html[i])) ++i;
+    if (i == nameStart) return -1;
+    tag.name = html.mid(nameStart, i - nameStart).toLower();
+    while (i < n) {
+        QChar c = html[i];
+        if (c == u'>') return i + 1;
+        if (c == u'<') return -1;  // a new tag begins before this one ended
+        if (c == u'/') {
+            tag.selfClosing = true;
+            ++i;
+            continue;
+        }
+        if (!isNameChar(c)) {
+            ++i;
+            continue;
+        }
+        qsizetype keyStart = i;
+        while (i < n && isNameChar(html[i])) ++i;
+        QString key = html.mid(keyStart, i - keyStart).toLower();
+        while (i < n && html[i].isSpace()) ++i;
+        QString value;
+        if (i < n && html[i] == u'=') {
+            ++i;
+            while (i < n && html[i].isSpace()) ++i;
+            if (i < n && (html[i] == u'"' || html[i] == u'\'')) {
+                QChar quote = html[i++];
+                qsizetype end = html.indexOf(quote, i);
+                if (end < 0) return -1;
+                value = decodeEntities(QStringView(html).mid(i, end - i));
+                i = end + 1;
+            } else {
+                qsizetype valueStart = i;
+                while (i < n && !html[i].isSpace() && html[i] != u'>') ++i;
+                value = decodeEntities(QStringView(html).mid(valueStart, i - valueStart));
+            }
+        }
+        tag.attributes.emplace_back(std::move(key), std::move(value));
+    }
+    return -1;
+}
+
+std::optional<double> pixelsAttribute(const Tag& tag, const char* key, double maxPixels) {
+    auto v = tag.attribute(key);
+    if (!v) return std::nullopt;
+    bool ok = false;
+    double px = v->trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(px)) return std::nullopt;
+    return std::clamp(px, -maxPixels, maxPixels) * kTwipsPerPixel;
+}
+
+std::optional<QRgb> colorAttribute(const Tag& tag) {
+    auto v = tag.attribute("color");
+    if (!v) return std::nullopt;
+    QString s = v->trimmed();
+    if (s.startsWith(u'#'))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        s.remove(0, 2);
+    if (s.isEmpty() || s.size() > 6) return std::nullopt;
+    bool ok = false;
+    uint rgb = s.toUInt(&ok, 16);
+    if (!ok) return std::nullopt;
+    return 0xff000000u | rgb;
+}
+
+void applyFontTag(const Tag& tag, TextStyle& style) {
+    if (auto face = tag.attribute("face"); face && !face->trimmed().isEmpty()) {
+        // A list of faces names the first as the wanted one.
+        style.face = face->section(u',', 0, 0).trimmed();
+    }
+    if (auto size = tag.attribute("size")) {
+        QString s = size->trimmed();
+        bool relative = s.startsWith(u'+') || s.startsWith(u'-');
+        bool ok = false;
+        double px = s.toDouble(&ok);
+        if (ok && std::isfinite(px)) {
+            double twips = relative ? style.size + px * kTwipsPerPixel : px * kTwipsPerPixel;
+            style.size = std::clamp(twips, 0.0, kMaxFontPixels * kTwipsPerPixel);
+        }
+    }
+    if (auto color = colorAttribute(tag)) style.color = *color;
+}
+
+void applyParagraphTag(const Tag& tag, ParagraphFormat& format) {
+    if (auto align = tag.attribute("align")) {
+        QString a = align->trimmed().toLower();
+        if (a == QLatin1String("left"))
+            format.align = TextAlign::Left;
+        else if (a == QLatin1String("right"))
+            format.align = TextAlign::Right;
+        else if (a == QLatin1String("center"))
+            format.align = TextAlign::Center;
+        else if (a == QLatin1String("justify"))
+            format.align = TextAlign::Justify;
+    }
+}
+
+void applyTextFormatTag(const Tag& tag, ParagraphFormat& format) {
+    auto positive = [](double v) { return std::max(0.0, v); };
+    if (auto v = pixelsAttribute(tag, "leftmargin", kMaxMarginPixels))
+        format.leftMargin = positive(*v);
+    if (auto v = pixelsAttribute(tag, "rightmargin", kMaxMarginPixels))
+        format.rightMargin = positive(*v);
+    if (auto v = pixelsAttribute(tag, "blockindent", kMaxMarginPixels))
+        format.blockIndent = positive(*v);
+    if (auto v = pixelsAttribute(tag, "indent", kMaxMarginPixels)) format.indent = *v;
+    if (auto v = pixelsAttribute(tag, "leading", kMaxMarginPixels)) format.leading = *v;
+}
+
+class HtmlReader {
+  public:
+    HtmlReader(const TextStyle& style, const ParagraphFormat& format, const HtmlParseLimits& limits)
+        : limits_(limits) {
+        stack_.push_back({QString(), style, format});
+        current_.format = format;
+    }
+
+    void text(QStringView chars) {
+        QString run;
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            QChar c = chars[i];
+            if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && i + 1 < chars.size() && chars[i + 1] == u'\n') ++i;
+                append(run);
+                run.clear();
+                lineBreak();
+            } else {
+                run += c;
+            }
+        }
+        append(run);
+    }
+
+    void tag(const Tag& tag) {
+        const QString& name = tag.name;
+        if (name == QLatin1String("br") || name == QLatin1String("sbr")) {
+            lineBreak();
+            return;
+        }
+        bool isBlock = name == QLatin1String("p") || name == QLatin1String("li");
+        if (tag.closing) {
+            close(name);
+            if (isBlock) endParagraph();
+            return;
+        }
+        if (isBlock && !current_.spans.empty()) endParagraph();
+        Frame frame = stack_.back();
+        frame.name = name;
+        if (name == QLatin1String("b"))
+            frame.style.bold = true;
+        else if (name == QLatin1String("i"))
+            frame.style.italic = true;
+        else if (name == QLatin1String("u"))
+            frame.style.underline = true;
+        else if (name == QLatin1String("font"))
+            applyFontTag(tag, frame.style);
+        else if (name == QLatin1String("a"))
+            frame.style.url = tag.attribute("href").value_or(QString());
+        else if (name == QLatin1String("p"))
+            applyParagraphTag(tag, frame.format);
+        else if (name == QLatin1String("li"))
+            frame.format.bullet = true;
+        else if (name == QLatin1String("textformat"))
+            applyTextFormatTag(tag, frame.format);
+        else if (name != QLatin1String("span"))
+            return;  // img and unknown tags draw nothing
+        if (tag.selfClosing) return;
+        if (static_cast<int>(stack_.size()) > limits_.maxDepth) return;
+        stack_.push_back(std::move(frame));
+        if (current_.spans.empty()) current_.format = stack_.back().format;
+    }
+
+    StyledText finish() {
+        if (!current_.spans.empty() || out_.empty()) out_.push_back(std::move(current_));
+        return std::move(out_);
+    }
+
+  private:
+    struct Frame {
+        QString name;
+        TextStyle style;
+        ParagraphFormat format;
+    };
+
+    void append(const QString& chars) {
+        if (chars.isEmpty()) return;
+        const TextStyle& style = stack_.back().style;
+        if (!current_.spans.empty() && current_.spans.back().style == style)
+            current_.spans.back().text += chars;
+        else
+            current_.spans.push_back({chars, style});
+    }
+
+    // A closing tag ends the innermost open tag of its name and every tag opened inside it;
+    // a closing tag with no open match is ignored.
+    void close(const QString& name) {
+        for (std::size_t i = stack_.size(); i-- > 1;) {
+            if (stack_[i].name == name) {
+                stack_.resize(i);
+                return;
+            }
+        }
+    }
+
+    void lineBreak() { endParagraph(); }
+
+    void endParagraph() {
+        if (static_cast<int>(out_.size()) + 1 >= limits_.maxParagraphs) {
+            append(QStringLiteral(" "));
+            return;
+        }
+        out_.push_back(std::move(current_));
+        current_ = TextParagraph{stack_.back().format, {}};
+    }
+
+    HtmlParseLimits limits_;
+    std::vector<Frame> stack_;
+    TextParagraph current_;
+    StyledText out_;
+};
+
+}  // namespace
+
+QString decodeHtmlEntity(QStringView body) {
+    if (body == u"amp") return QStringLiteral("&");
+    if (body == u"lt") return QStringLiteral("<");
+    if (body == u"gt") return QStringLiteral(">");
+    if (body == u"quot") return QStringLiteral("\"");
+    if (body == u"apos") return QStringLiteral("'");
+    if (body == u"nbsp") return QString(QChar(0x00a0));
+    if (body.size() < 2 || body[0] != u'#') return {};
+    bool ok = false;
+    uint code = (body[1] == u'x' || body[1] == u'X') ? body.mid(2).toUInt(&ok, 16)
+                                                     : body.mid(1).toUInt(&ok, 10);
+    if (!ok || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return {};
+    char32_t c = code;
+    return QString::fromUcs4(&c, 1);
+}
+
+StyledText parseHtmlText(const QString& html, const TextStyle& baseStyle,
+                         const ParagraphFormat& baseFormat, const HtmlParseLimits& limits) {
+    HtmlReader reader(baseStyle, baseFormat, limits);
+    qsizetype textStart = 0;
+    qsizetype i = 0;
+    const qsizetype n = html.size();
+    auto flushText = [&](qsizetype end) {
+        if (end > textStart)
+            reader.text(decodeEntities(QStringView(html).mid(textStart, end - textStart)));
+    };
+    while (i < n) {
+        if (html[i] != u'<') {
+            ++i;
+            continue;
+        }
+        if (html.mid(i, 4) == QLatin1String("<!--")) {
+            flushText(i);
+            qsizetype end = html.indexOf(QLatin1String("-->"), i + 4);
+            i = end < 0 ? n : end + 3;
+            textStart = i;
+            continue;
+        }
+        if (i + 1 < n && (html[i + 1] == u'!' || html[i + 1] == u'?')) {  // doctype, processing
+            qsizetype end = html.indexOf(u'>', i);
+            if (end > 0) {
+                flushText(i);
+                i = textStart = end + 1;
+                continue;
+            }
+        }
+        Tag tag;
+        qsizetype end = readTag(html, i, tag);
+        if (end < 0) {
+            ++i;  // not a tag: keep '<' as text
+            continue;
+        }
+        flushText(i);
+        reader.tag(tag);
+        i = textStart = end;
+    }
+    flushText(n);
+    return reader.finish();
+}
+
+}  // namespace swf::text
