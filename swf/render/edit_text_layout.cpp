@@ -1,0 +1,399 @@
+#include "swf/render/edit_text_layout.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+#include "swf/render/font_device.h"
+
+namespace swf::text {
+namespace {
+
+// How one style is measured and drawn.
+struct Face {
+    const EmbeddedFont* font = nullptr;
+    std::optional<QFont> qfont;
+    std::optional<QFontMetricsF> metrics;
+    double scale = 1;  // twips per font unit
+    double ascent = 0;
+    double descent = 0;
+    bool drawable = false;
+};
+
+class FaceCache {
+  public:
+    explicit FaceCache(const EditTextLayoutOptions& options) : options_(options) {}
+
+    const Face& face(const TextStyle& style) {
+        QString key = QStringLiteral("%1|%2|%3%4")
+                          .arg(style.face)
+                          .arg(style.size)
+                          .arg(style.bold)
+                          .arg(style.italic);
+        auto it = index_.find(key);
+        if (it != index_.end()) return faces_[*it];
+        index_.insert(key, static_cast<int>(faces_.size()));
+        faces_.push_back(make(style));
+        return faces_.back();
+    }
+
+  private:
+    Face make(const TextStyle& style) const {
+        Face f;
+        double size = std::max(0.0, style.size);
+        if (options_.embeddedFonts) {
+            f.font = options_.findFont ? options_.findFont(style) : nullptr;
+            if (!f.font) return f;
+            f.scale = size / f.font->emSquare();
+            EmbeddedFont::Metrics m = f.font->metrics();
+            f.ascent = m.ascent * f.scale;
+            f.descent = m.descent * f.scale;
+            f.drawable = f.font->hasOutlines();
+            return f;
+        }
+        if (!deviceFontsAvailable()) {
+            // Keep the lines' heights so that a field still has its shape.
+            f.ascent = size * 0.9;
+            f.descent = size * 0.2;
+            return f;
+        }
+        f.qfont = deviceFont(style);
+        f.metrics.emplace(*f.qfont);
+        f.scale = size / f.qfont->pixelSize();
+        f.ascent = f.metrics->ascent() * f.scale;
+        f.descent = f.metrics->descent() * f.scale;
+        f.drawable = size > 0;
+        return f;
+    }
+
+    const EditTextLayoutOptions& options_;
+    QHash<QString, int> index_;
+    std::deque<Face> faces_;
+};
+
+double embeddedAdvance(const EmbeddedFont& font, QChar c, int glyph) {
+    if (glyph >= 0) return font.advance(glyph);
+    // A space the font left out still separates words.
+    return c.isSpace() ? font.emSquare() / 4 : 0;
+}
+
+double measure(const Face& face, QStringView text) {
+    if (face.font) {
+        double width = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            width += embeddedAdvance(*face.font, text[i], face.font->glyphFor(text[i].unicode()));
+            if (i + 1 < text.size())
+                width += face.font->kerning(text[i].unicode(), text[i + 1].unicode());
+        }
+        return width * face.scale;
+    }
+    if (face.metrics) return face.metrics->horizontalAdvance(text.toString()) * face.scale;
+    return 0;
+}
+
+// A run of one style inside a paragraph's text.
+struct Run {
+    qsizetype start;
+    qsizetype end;
+    const TextStyle* style;
+    const Face* face;
+};
+
+// Text between two break opportunities, cut where the style changes.
+struct Segment {
+    qsizetype start;
+    qsizetype end;
+    double width = 0;         // with trailing spaces
+    double visibleWidth = 0;  // without them
+    bool endsWithSpace = false;
+};
+
+class ParagraphLayout {
+  public:
+    ParagraphLayout(const TextParagraph& paragraph, const EditTextLayoutOptions& options,
+                    FaceCache& faces)
+        : options_(options), format_(paragraph.format) {
+        for (const auto& span : paragraph.spans) {
+            if (span.text.isEmpty()) continue;
+            QString chars = span.text;
+            if (options.password) chars = QString(chars.size(), u'*');
+            qsizetype start = text_.size();
+            text_ += chars;
+            runs_.push_back({start, text_.size(), &span.style, &faces.face(span.style)});
+        }
+        emptyFace_ = &faces.face(paragraph.spans.empty() ? options.baseStyle
+                                                         : paragraph.spans.front().style);
+    }
+
+    // Appends the paragraph's lines; the first one starts at top. Returns the next line's top.
+    double layout(double top, double limitBottom, EditTextLayout& out) {
+        const QRectF& b = options_.bounds;
+        double blockLeft = b.left() + kFieldGutter + format_.leftMargin + format_.blockIndent +
+                           (format_.bullet ? kBulletIndent : 0);
+        double right = b.right() - kFieldGutter - format_.rightMargin;
+        std::vector<Segment> segments = breakIntoSegments();
+        std::size_t next = 0;
+        bool first = true;
+        do {
+            double left = blockLeft + (first ? format_.indent : 0);
+            double avail = std::max(0.0, right - left);
+            std::size_t end = fillLine(segments, next, avail);
+            TextLine line = makeLine(segments, next, end, top, left, avail, end == segments.size());
+            if (first && format_.bullet) addBullet(line, blockLeft - kBulletIndent);
+            top = line.baseline + line.descent + format_.leading;
+            out.textWidth = std::max(out.textWidth, line.width + (left - b.left()) - kFieldGutter);
+            out.lines.push_back(std::move(line));
+            next = end;
+            first = false;
+        } while (next < segments.size() && top < limitBottom);
+        return top;
+    }
+
+  private:
+    std::vector<Segment> breakIntoSegments() const {
+        std::vector<Segment> segments;
+        if (text_.isEmpty()) return segments;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text_);
+        qsizetype start = 0;
+        while (true) {
+            qsizetype pos = finder.toNextBoundary();
+            if (pos < 0 || pos > text_.size()) pos = text_.size();
+            if (pos > start) segments.push_back(measureSegment(start, pos));
+            start = pos;
+            if (pos >= text_.size()) break;
+        }
+        return segments;
+    }
+
+    Segment measureSegment(qsizetype start, qsizetype end) const {
+        Segment s{start, end};
+        qsizetype visibleEnd = end;
+        while (visibleEnd > start && text_[visibleEnd - 1].isSpace()) --visibleEnd;
+        s.endsWithSpace = visibleEnd < end;
+        for (const Run& run : runs_) {
+            qsizetype a = std::max(start, run.start), z = std::min(end, run.end);
+            if (a >= z) continue;
+            s.width += measure(*run.face, QStringView(text_).mid(a, z - a));
+            qsizetype zv = std::min(z, visibleEnd);
+            if (zv > a) s.visibleWidth += measure(*run.face, QStringView(text_).mid(a, zv - a));
+        }
+        return s;
+    }
+
+    // Splits a word too wide for any line at character boundaries, keeping at least one
+    // character on each line.
+    void splitWideSegment(std::vector<Segment>& segments, std::size_t i, double avail) const {
+        Segment s = segments[i];
+        std::vector<Segment> parts;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme,
+                                   QStringView(text_).mid(s.start, s.end - s.start).toString());
+        qsizetype partStart = s.start, prev = s.start;
+        double width = 0;
+        while (true) {
+            qsizetype rel = finder.toNextBoundary();
+            qsizetype pos = rel < 0 ? s.end : s.start + rel;
+            if (pos <= prev) break;
+            double w = measureSegment(prev, pos).width;
+            if (width + w > avail && prev > partStart) {
+                parts.push_back(measureSegment(partStart, prev));
+                partStart = prev;
+                width = 0;
+            }
+            width += w;
+            prev = pos;
+            if (pos >= s.end) break;
+        }
+        if (partStart < s.end) parts.push_back(measureSegment(partStart, s.end));
+        segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(i));
+        segments.insert(segments.begin() + static_cast<std::ptrdiff_t>(i), parts.begin(),
+                        parts.end());
+    }
+
+    // The end of the segments that fit on a line starting at segment `from`.
+    std::size_t fillLine(std::vector<Segment>& segments, std::size_t from, double avail) const {
+        if (!options_.wordWrap) return segments.size();
+        double width = 0;
+        std::size_t i = from;
+        while (i < segments.size()) {
+            if (width + segments[i].visibleWidth > avail) {
+                if (i > from) break;
+                if (segments[i].end - segments[i].start > 1) {
+                    std::size_t before = segments.size();
+                    splitWideSegment(segments, i, avail);
+                    if (segments.size() > before) continue;
+                }
+            }
+            width += segments[i].width;
+            ++i;
+        }
+        return i;
+    }
+
+    TextLine makeLine(const std::vector<Segment>& segments, std::size_t from, std::size_t end,
+                      double top, double left, double avail, bool lastLine) const {
+        TextLine line;
+        line.top = top;
+        double full = 0;
+        for (std::size_t i = from; i < end; ++i) {
+            line.width = full + segments[i].visibleWidth;
+            full += segments[i].width;
+        }
+        // Line height comes from the styles present on it.
+        bool anyRun = false;
+        if (end > from) {
+            for (const Run& run : runs_) {
+                if (run.end <= segments[from].start || run.start >= segments[end - 1].end) continue;
+                line.ascent = std::max(line.ascent, run.face->ascent);
+                line.descent = std::max(line.descent, run.face->descent);
+                anyRun = true;
+            }
+        }
+        if (!anyRun) {
+            line.ascent = emptyFace_->ascent;
+            line.descent = emptyFace_->descent;
+        }
+        line.baseline = top + line.ascent;
+
+        double x = left;
+        double gapExtra = 0;
+        double spare = avail - line.width;
+        if (spare > 0) {
+            switch (format_.align) {
+                case TextAlign::Left:
+                    break;
+                case TextAlign::Right:
+                    x += spare;
+                    break;
+                case TextAlign::Center:
+                    x += spare / 2;
+                    break;
+                case TextAlign::Justify: {
+                    if (lastLine || !options_.wordWrap) break;
+                    int gaps = 0;
+                    for (std::size_t i = from; i + 1 < end; ++i) gaps += segments[i].endsWithSpace;
+                    if (gaps > 0) gapExtra = spare / gaps;
+                    break;
+                }
+            }
+        }
+        line.left = x;
+        for (std::size_t i = from; i < end; ++i) {
+            const Segment& s = segments[i];
+            for (const Run& run : runs_) {
+                qsizetype a = std::max(s.start, run.start), z = std::min(s.end, run.end);
+                if (a >= z) continue;
+                TextPiece piece = makePiece(run, a, z, QPointF(x, line.baseline));
+                x += piece.width;
+                if (run.face->drawable) line.pieces.push_back(std::move(piece));
+            }
+            if (s.endsWithSpace) x += gapExtra;
+        }
+        if (gapExtra > 0) line.width = avail;
+        return line;
+    }
+
+    TextPiece makePiece(const Run& run, qsizetype a, qsizetype z, QPointF origin) const {
+        TextPiece piece;
+        piece.style = *run.style;
+        piece.origin = origin;
+        piece.scale = run.face->scale;
+        QStringView chars = QStringView(text_).mid(a, z - a);
+        if (const EmbeddedFont* font = run.face->font) {
+            piece.font = font;
+            double x = 0;
+            for (qsizetype i = 0; i < chars.size(); ++i) {
+                int g = font->glyphFor(chars[i].unicode());
+                if (g >= 0) {
+                    piece.glyphs.push_back(g);
+                    piece.glyphX.push_back(x * piece.scale);
+                }
+                x += embeddedAdvance(*font, chars[i], g);
+                if (i + 1 < chars.size())
+                    x += font->kerning(chars[i].unicode(), chars[i + 1].unicode());
+            }
+            piece.width = x * piece.scale;
+        } else {
+            piece.deviceFont = run.face->qfont;
+            piece.text = chars.toString();
+            piece.width = measure(*run.face, chars);
+        }
+        return piece;
+    }
+
+    void addBullet(TextLine& line, double left) const {
+        const Run* run = runs_.empty() ? nullptr : &runs_.front();
+        if (!run || !run->face->drawable) return;
+        TextPiece piece;
+        piece.style = *run->style;
+        piece.origin = QPointF(left + kBulletIndent / 4, line.baseline);
+        piece.scale = run->face->scale;
+        const QChar bullet(0x2022);
+        if (run->face->font) {
+            int g = run->face->font->glyphFor(bullet.unicode());
+            if (g < 0) return;  // the movie did not embed a bullet
+            piece.font = run->face->font;
+            piece.glyphs = {g};
+            piece.glyphX = {0};
+        } else {
+            piece.deviceFont = run->face->qfont;
+            piece.text = bullet;
+        }
+        piece.width = measure(*run->face, QStringView(&bullet, 1));
+        line.pieces.insert(line.pieces.begin(), std::move(piece));
+    }
+
+    const EditTextLayoutOptions& options_;
+    ParagraphFormat format_;
+    QString text_;
+    std::vector<Run> runs_;
+    const Face* emptyFace_ = nullptr;
+};
+
+// A field that is not multiline shows its paragraphs run together on one line.
+StyledText joinParagraphs(const StyledText& text) {
+    if (text.size() <= 1) return text;
+    TextParagraph joined{text.front().format, {}};
+    for (const auto& p : text)
+        for (const auto& s : p.spans) joined.spans.push_back(s);
+    return {joined};
+}
+
+}  // namespace
+
+EditTextLayout layoutEditText(const StyledText& text, const EditTextLayoutOptions& options) {
+    EditTextLayout out;
+    out.bounds = options.bounds;
+    FaceCache faces(options);
+    StyledText joined;
+    const StyledText* paragraphs = &text;
+    if (!options.multiline && text.size() > 1) {
+        joined = joinParagraphs(text);
+        paragraphs = &joined;
+    }
+    const double firstTop = options.bounds.top() + kFieldGutter;
+    // Lines below the field cannot show, so layout stops there unless the field grows.
+    const double limitBottom =
+        options.autoSize ? std::numeric_limits<double>::infinity() : options.bounds.bottom();
+    double top = firstTop;
+    for (const auto& paragraph : *paragraphs) {
+        if (top >= limitBottom) break;
+        ParagraphLayout layout(paragraph, options, faces);
+        top = layout.layout(top, limitBottom, out);
+    }
+    if (!out.lines.empty()) {
+        const TextLine& last = out.lines.back();
+        out.textHeight = last.baseline + last.descent - firstTop;
+    }
+    if (options.autoSize) {
+        double height = out.textHeight + 2 * kFieldGutter;
+        out.bounds.setHeight(std::max(0.0, height));
+        if (!options.wordWrap) out.bounds.setWidth(out.textWidth + 2 * kFieldGutter);
+    }
+    return out;
+}
+
+}  // namespace swf::text

@@ -1,0 +1,69 @@
+#pragma once
+
+// Lays out the text of an edit text field inside its bounds: paragraphs broken into lines (word
+// wrap), aligned (left, right, centre, justified) between the field's inset, margins and indent,
+// stacked by ascent, descent and leading. Text in embedded fonts is placed glyph by glyph from the
+// font's advance table; device fonts are measured with Qt. All distances are in twips.
+
+#include <QFont>
+#include <QRectF>
+#include <functional>
+#include <optional>
+
+#include "swf/render/font_embedded.h"
+#include "swf/render/text_style.h"
+
+namespace swf::text {
+
+// The inset between a field's bounds and its text on every side.
+inline constexpr double kFieldGutter = 40;
+// How far the text of a bulleted paragraph starts right of its bullet.
+inline constexpr double kBulletIndent = 360;
+
+struct EditTextLayoutOptions {
+    QRectF bounds;  // twips, field coordinates
+    bool wordWrap = false;
+    bool multiline = false;
+    bool password = false;  // every character shows as '*'
+    bool autoSize = false;  // the bounds grow to hold the text
+    // Text shows only in embedded fonts (the field uses outlines); otherwise in device fonts.
+    bool embeddedFonts = false;
+    // The embedded font for a style, or null when the movie has none by that name.
+    std::function<const EmbeddedFont*(const TextStyle&)> findFont;
+    // The style of lines that hold no text (for their height).
+    TextStyle baseStyle;
+};
+
+// Characters of one style on one line, drawn from one baseline origin.
+struct TextPiece {
+    TextStyle style;
+    const EmbeddedFont* font = nullptr;  // null: a device font
+    std::optional<QFont> deviceFont;
+    QString text;                // what a device font draws
+    std::vector<int> glyphs;     // what an embedded font draws
+    std::vector<double> glyphX;  // twips from the origin, one per glyph
+    QPointF origin;              // start of the baseline, twips
+    double width = 0;            // twips
+    double scale = 1;            // twips per font unit (device font pixel, or embedded EM unit)
+};
+
+struct TextLine {
+    double top = 0;  // twips
+    double baseline = 0;
+    double ascent = 0;
+    double descent = 0;
+    double left = 0;   // where the first piece starts
+    double width = 0;  // without trailing spaces
+    std::vector<TextPiece> pieces;
+};
+
+struct EditTextLayout {
+    QRectF bounds;  // after auto-sizing
+    std::vector<TextLine> lines;
+    double textWidth = 0;   // widest line
+    double textHeight = 0;  // from the first line's top to the last line's bottom
+};
+
+EditTextLayout layoutEditText(const StyledText& text, const EditTextLayoutOptions& options);
+
+}  // namespace swf::text

@@ -1,0 +1,52 @@
+#include "swf/render/font_device.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+
+namespace swf::text {
+namespace {
+
+// Above this the font system gets slow and memory-hungry; larger text is rare and is drawn at
+// this size (the field still clips it).
+constexpr int kMaxPixelSize = 20000;
+
+}  // namespace
+
+bool deviceFontsAvailable() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+}
+
+int deviceFontPixelSize(double emTwips) {
+    if (!std::isfinite(emTwips)) return 1;
+    return std::clamp(static_cast<int>(std::lround(emTwips)), 1, kMaxPixelSize);
+}
+
+QFont deviceFont(const TextStyle& style) {
+    QFont font;
+    const QString& face = style.face;
+    if (face == QLatin1String("_sans") || face.isEmpty()) {
+        font.setFamilies({QStringLiteral("sans-serif")});
+        font.setStyleHint(QFont::SansSerif);
+    } else if (face == QLatin1String("_serif")) {
+        font.setFamilies({QStringLiteral("serif")});
+        font.setStyleHint(QFont::Serif);
+    } else if (face == QLatin1String("_typewriter")) {
+        font.setFamilies({QStringLiteral("monospace")});
+        font.setStyleHint(QFont::TypeWriter);
+    } else {
+        font.setFamilies({face, QStringLiteral("sans-serif")});
+        font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPixelSize(deviceFontPixelSize(style.size));
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(false);  // underlines are drawn by the field so they span whole lines
+    // Unhinted metrics scale linearly, so text measured in twips lands where it is drawn at any
+    // zoom.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::ForceOutline));
+    return font;
+}
+
+}  // namespace swf::text

@@ -1,0 +1,73 @@
+#include "swf/render/text_painter.h"
+
+#include <algorithm>
+
+namespace swf::text {
+namespace {
+
+QColor mapped(QRgb color, const ColorMap& map) {
+    return QColor::fromRgba(map ? map(color) : color);
+}
+
+void paintUnderline(QPainter& painter, const TextPiece& piece, const QColor& color) {
+    double size = std::max(0.0, piece.style.size);
+    double thickness = std::max(size / 20, 10.0);
+    QRectF line(piece.origin.x(), piece.origin.y() + size / 10, piece.width, thickness);
+    painter.fillRect(line, color);
+}
+
+}  // namespace
+
+void paintTextPiece(QPainter& painter, const TextPiece& piece, const ColorMap& map) {
+    QColor color = mapped(piece.style.color, map);
+    if (color.alpha() == 0) return;
+    if (piece.font) {
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        const QTransform base = painter.worldTransform();
+        const std::size_t n = std::min(piece.glyphs.size(), piece.glyphX.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const QPainterPath& outline = piece.font->outline(piece.glyphs[i]);
+            if (outline.isEmpty()) continue;
+            QTransform glyph(piece.scale, 0, 0, piece.scale, piece.origin.x() + piece.glyphX[i],
+                             piece.origin.y());
+            painter.setWorldTransform(glyph * base);
+            painter.drawPath(outline);
+        }
+        painter.setWorldTransform(base);
+        painter.restore();
+    } else if (piece.deviceFont && !piece.text.isEmpty()) {
+        painter.save();
+        painter.setRenderHint(QPainter::TextAntialiasing,
+                              painter.testRenderHint(QPainter::Antialiasing));
+        painter.translate(piece.origin);
+        painter.scale(piece.scale, piece.scale);
+        painter.setFont(*piece.deviceFont);
+        painter.setPen(color);
+        painter.drawText(QPointF(0, 0), piece.text);
+        painter.restore();
+    }
+    if (piece.style.underline) paintUnderline(painter, piece, color);
+}
+
+void paintEditText(QPainter& painter, const EditTextLayout& layout, const EditTextFrame& frame,
+                   const ColorMap& map) {
+    const QRectF& bounds = layout.bounds;
+    if (bounds.isEmpty()) return;
+    painter.save();
+    if (frame.background) painter.fillRect(bounds, mapped(frame.backgroundColor, map));
+    if (frame.border) {
+        // A hairline, one device pixel wide at any zoom, on the field's edge.
+        QPen pen(mapped(frame.borderColor, map), 0);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(bounds);
+    }
+    painter.setClipRect(bounds, Qt::IntersectClip);
+    for (const TextLine& line : layout.lines)
+        for (const TextPiece& piece : line.pieces) paintTextPiece(painter, piece, map);
+    painter.restore();
+}
+
+}  // namespace swf::text
