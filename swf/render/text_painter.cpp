@@ -58,11 +58,18 @@ void paintEditText(QPainter& painter, const EditTextLayout& layout, const EditTe
     painter.save();
     if (frame.background) painter.fillRect(bounds, mapped(frame.backgroundColor, map));
     if (frame.border) {
-        // A hairline, one device pixel wide at any zoom, on the field's edge.
-        QPen pen(mapped(frame.borderColor, map), 0);
-        painter.setPen(pen);
+        // A hairline, one device pixel wide at any zoom, on the pixels just inside the bounds.
+        painter.setPen(QPen(mapped(frame.borderColor, map), 0));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(bounds);
+        const QTransform world = painter.worldTransform();
+        if (world.type() <= QTransform::TxScale) {
+            QRectF device = world.mapRect(bounds);
+            painter.resetTransform();
+            painter.drawRect(device.adjusted(0.5, 0.5, -0.5, -0.5));
+            painter.setWorldTransform(world);
+        } else {
+            painter.drawRect(bounds);
+        }
     }
     painter.setClipRect(bounds, Qt::IntersectClip);
     for (const TextLine& line : layout.lines)

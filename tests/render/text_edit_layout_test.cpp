@@ -2,6 +2,7 @@
 
 #include "swf/render/edit_text_layout.h"
 #include "swf/render/html_text_parser.h"
+#include "swf/render/text_painter.h"
 #include "text_test_support.h"
 
 namespace swf::text {
@@ -167,6 +168,26 @@ TEST_F(EmbeddedFieldLayout, MixedSizesShareABaseline) {
     EXPECT_DOUBLE_EQ(line.pieces[0].origin.y(), line.pieces[1].origin.y());
     EXPECT_DOUBLE_EQ(line.pieces[1].origin.x(), 1040);
     EXPECT_DOUBLE_EQ(line.pieces[1].scale, 2);
+}
+
+TEST_F(EmbeddedFieldLayout, PaintsGlyphOutlinesOnTheirPixels) {
+    EditTextLayoutOptions o = options(4000, 2000);
+    style_.color = 0xff0000ff;
+    EditTextLayout l = layout(QStringLiteral("AA"), o);
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(1 / 20.0, 1 / 20.0);
+    paintEditText(p, l, {});
+    p.end();
+    // Squares of 800 twips from x = 40 and x = 1040 twips, their tops at the field's inset.
+    EXPECT_EQ(testing::inkBox(image, 0xffffffff), QRect(QPoint(2, 2), QPoint(91, 41)));
+    EXPECT_EQ(image.pixel(2, 2), 0xff0000ffu);
+    EXPECT_EQ(image.pixel(41, 41), 0xff0000ffu);
+    EXPECT_EQ(image.pixel(42, 20), 0xffffffffu);
+    EXPECT_EQ(image.pixel(51, 20), 0xffffffffu);
+    EXPECT_EQ(image.pixel(52, 20), 0xff0000ffu);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace swf::text::testing {
 
 inline void ensureGuiApplication() {
     if (QGuiApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "test_render";
     static char* argv[] = {name, nullptr};
