@@ -9,7 +9,9 @@ void ensureQtApplication() {
     static int argc = 1;
     static char name[] = "quelmar-test";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    // Never destroyed: at exit Qt's own globals are already gone and tearing it down crashes.
+    static QApplication* application = new QApplication(argc, argv);
+    (void)application;
 }
 
 }  // namespace host::testing
