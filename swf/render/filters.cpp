@@ -1,0 +1,154 @@
+#include "swf/render/filters.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace swf::render {
+
+namespace {
+
+constexpr int kMaxPasses = 15;
+constexpr int kMaxWindow = 255;
+
+int windowFor(double blur) {
+    return std::clamp(int(std::lround(blur)), 1, kMaxWindow);
+}
+
+// One box pass over `count` samples spaced `step` bytes apart; samples past either end read as
+// `outside`.
+void boxLine(std::uint8_t* line, int count, std::ptrdiff_t step, int window, int outside,
+             std::vector<int>& scratch) {
+    scratch.resize(count);
+    for (int i = 0; i < count; ++i) scratch[i] = line[i * step];
+    const int left = window / 2, right = window - 1 - left;
+    auto sample = [&](int i) { return (i < 0 || i >= count) ? outside : scratch[i]; };
+    long sum = 0;
+    for (int j = -left; j <= right; ++j) sum += sample(j);
+    for (int i = 0; i < count; ++i) {
+        line[i * step] = std::uint8_t((sum + window / 2) / window);
+        sum += sample(i + right + 1) - sample(i - left);
+    }
+}
+
+// Box-blurs interleaved 8-bit channels in place.
+void boxBlur(std::uint8_t* data, int width, int height, std::ptrdiff_t stride, int channels,
+             double blurX, double blurY, int passes, int outside) {
+    const int wx = windowFor(blurX), wy = windowFor(blurY);
+    std::vector<int> scratch;
+    passes = std::clamp(passes, 1, kMaxPasses);
+    for (int pass = 0; pass < passes; ++pass) {
+        if (wx > 1)
+            for (int y = 0; y < height; ++y)
+                for (int c = 0; c < channels; ++c)
+                    boxLine(data + y * stride + c, width, channels, wx, outside, scratch);
+        if (wy > 1)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < channels; ++c)
+                    boxLine(data + x * channels + c, height, stride, wy, outside, scratch);
+    }
+}
+
+int blurReach(double blurX, double blurY, int passes) {
+    const int window = std::max(windowFor(blurX), windowFor(blurY));
+    return (window / 2 + 1) * std::clamp(passes, 1, kMaxPasses);
+}
+
+}  // namespace
+
+int filterMargin(const BlurFilter& f) {
+    return blurReach(f.blurX, f.blurY, f.passes);
+}
+
+int filterMargin(const ShadowFilter& f) {
+    if (f.inner) return 0;
+    return blurReach(f.blurX, f.blurY, f.passes) + int(std::ceil(std::abs(f.distance)));
+}
+
+QImage applyBlur(const QImage& layer, const BlurFilter& f) {
+    QImage out = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    boxBlur(out.bits(), out.width(), out.height(), out.bytesPerLine(), 4, f.blurX, f.blurY,
+            f.passes, 0);
+    return out;
+}
+
+QImage applyShadow(const QImage& layer, const ShadowFilter& f) {
+    const QImage src = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = src.width(), h = src.height();
+    if (w == 0 || h == 0) return src;
+    const int dx = int(std::lround(std::cos(f.angle) * f.distance));
+    const int dy = int(std::lround(std::sin(f.angle) * f.distance));
+
+    // The shadow's coverage: the object's alpha moved by the offset (for an inner shadow the
+    // alpha of everything outside the object), blurred, then scaled by the strength.
+    const int outside = f.inner ? 255 : 0;
+    std::vector<std::uint8_t> cover(std::size_t(w) * h, std::uint8_t(outside));
+    for (int y = 0; y < h; ++y) {
+        const int sy = y - dy;
+        if (sy < 0 || sy >= h) continue;
+        const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+        for (int x = 0; x < w; ++x) {
+            const int sx = x - dx;
+            if (sx < 0 || sx >= w) continue;
+            const int a = qAlpha(row[sx]);
+            cover[std::size_t(y) * w + x] = std::uint8_t(f.inner ? 255 - a : a);
+        }
+    }
+    boxBlur(cover.data(), w, h, w, 1, f.blurX, f.blurY, f.passes, outside);
+
+    const QRgb color = f.color.rgba();
+    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
+    const double strength = std::max(0.0, f.strength);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        const auto* own = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            double a = std::min(255.0, cover[std::size_t(y) * w + x] * strength) / 255.0;
+            a *= qAlpha(color) / 255.0;
+            if (f.inner) a *= qAlpha(own[x]) / 255.0;  // inner shadows stay inside the object
+            row[x] = qPremultiply(
+                qRgba(qRed(color), qGreen(color), qBlue(color), int(std::lround(a * 255))));
+        }
+    }
+
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    if (f.inner) {
+        if (!f.knockout && !f.hideObject) p.drawImage(0, 0, src);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(0, 0, shadow);
+    } else {
+        p.drawImage(0, 0, shadow);
+        if (f.knockout) {
+            p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            p.drawImage(0, 0, src);
+        } else if (!f.hideObject) {
+            p.drawImage(0, 0, src);
+        }
+    }
+    return out;
+}
+
+QImage applyColorMatrix(const QImage& layer, const ColorMatrix& m) {
+    QImage out = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb c = qUnpremultiply(row[x]);
+            const double in[4] = {double(qRed(c)), double(qGreen(c)), double(qBlue(c)),
+                                  double(qAlpha(c))};
+            int res[4];
+            for (int r = 0; r < 4; ++r) {
+                const float* k = &m[r * 5];
+                const double v = k[0] * in[0] + k[1] * in[1] + k[2] * in[2] + k[3] * in[3] + k[4];
+                res[r] = int(std::clamp(std::lround(v), 0L, 255L));
+            }
+            row[x] = qPremultiply(qRgba(res[0], res[1], res[2], res[3]));
+        }
+    }
+    return out;
+}
+
+}  // namespace swf::render

@@ -1,0 +1,43 @@
+#pragma once
+
+// The bitmap filters of placements, applied to a premultiplied layer that already has room
+// around the object for what the filter spreads (see filterMargin).
+
+#include <QColor>
+#include <QImage>
+#include <array>
+
+namespace swf::render {
+
+// Box blur: each pass averages over a window of blurX by blurY pixels; three passes come close
+// to a Gaussian.
+struct BlurFilter {
+    double blurX = 4, blurY = 4;
+    int passes = 1;
+};
+
+// Drop shadow and glow share one recipe; a glow is a shadow at distance zero.
+struct ShadowFilter {
+    QColor color = Qt::black;
+    double blurX = 4, blurY = 4;
+    double angle = 0.785398;  // radians
+    double distance = 4;      // pixels
+    double strength = 1;
+    int passes = 1;
+    bool inner = false;
+    bool knockout = false;
+    bool hideObject = false;  // draw the shadow alone
+};
+
+// Twenty numbers, four rows of (r, g, b, a, offset) over straight colours, offsets in 0..255.
+using ColorMatrix = std::array<float, 20>;
+
+// How many pixels the filter can reach beyond the object on each side.
+int filterMargin(const BlurFilter& f);
+int filterMargin(const ShadowFilter& f);
+
+QImage applyBlur(const QImage& layer, const BlurFilter& f);
+QImage applyShadow(const QImage& layer, const ShadowFilter& f);
+QImage applyColorMatrix(const QImage& layer, const ColorMatrix& m);
+
+}  // namespace swf::render

@@ -1,0 +1,196 @@
+// Colour transforms, blend modes and filters, checked against arithmetic done by hand.
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "swf/render/blend_modes.h"
+#include "swf/render/color_transform.h"
+#include "swf/render/filters.h"
+
+namespace swf::render {
+namespace {
+
+QImage filled(int w, int h, QColor c) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(c);
+    return image;
+}
+
+void expectNear(QRgb actual, QRgb expected, int tolerance, const char* what = "") {
+    EXPECT_NEAR(qRed(actual), qRed(expected), tolerance) << what;
+    EXPECT_NEAR(qGreen(actual), qGreen(expected), tolerance) << what;
+    EXPECT_NEAR(qBlue(actual), qBlue(expected), tolerance) << what;
+    EXPECT_NEAR(qAlpha(actual), qAlpha(expected), tolerance) << what;
+}
+
+TEST(ColorTransformMath, MultiplyThenAddThenClamp) {
+    struct Case {
+        std::array<int, 4> mul256, add;
+        QRgb in, out;
+    };
+    const Case cases[] = {
+        {{256, 256, 256, 256}, {0, 0, 0, 0}, qRgba(10, 20, 30, 40), qRgba(10, 20, 30, 40)},
+        {{128, 512, 0, 256}, {0, 0, 7, 0}, qRgba(100, 100, 100, 255), qRgba(50, 200, 7, 255)},
+        {{256, 256, 256, 256},
+         {200, -50, 0, -100},
+         qRgba(100, 20, 5, 255),
+         qRgba(255, 0, 5, 155)},  // both clamps
+        {{-256, 256, 256, 128}, {255, 0, 0, 0}, qRgba(55, 0, 0, 200), qRgba(200, 0, 0, 100)},
+    };
+    for (const auto& c : cases) {
+        const auto t = ColorTransform::fromFixed(c.mul256, c.add);
+        EXPECT_EQ(t.applyStraight(c.in), c.out);
+    }
+    EXPECT_TRUE(ColorTransform{}.isIdentity());
+    EXPECT_TRUE(ColorTransform::fromFixed({256, 256, 256, 100}, {0, 0, 0, 0}).onlyScalesAlpha());
+    EXPECT_FALSE(ColorTransform::fromFixed({256, 256, 256, 256}, {0, 0, 1, 0}).onlyScalesAlpha());
+}
+
+TEST(ColorTransformMath, NestingComposesInnerFirst) {
+    const auto inner = ColorTransform::fromFixed({128, 256, 256, 256}, {20, 0, 0, 0});
+    const auto outer = ColorTransform::fromFixed({128, 256, 256, 128}, {0, 10, 0, 0});
+    const QRgb c = qRgba(100, 50, 25, 200);
+    const auto both = outer.after(inner);
+    EXPECT_EQ(both.applyStraight(c), outer.applyStraight(inner.applyStraight(c)));
+    EXPECT_EQ(both.applyStraight(c), qRgba(35, 60, 25, 100));
+    EXPECT_EQ(qRed(inner.after(outer).applyStraight(c)), 45);  // the other order
+}
+
+TEST(ColorTransformMath, PremultipliedImagesAreTransformedInStraightColour) {
+    const auto t = ColorTransform::fromFixed({256, 256, 256, 256}, {0, 0, 255, 0});
+    QImage image = filled(2, 1, QColor(200, 0, 0, 128));
+    image.setPixel(1, 0, 0);
+    const QImage out = t.apply(image);
+    expectNear(out.pixel(0, 0), qPremultiply(qRgba(200, 0, 255, 128)), 2);
+    EXPECT_EQ(out.pixel(1, 0), 0u);  // nothing transparent is coloured in
+}
+
+TEST(BlendModes, EachModeComposesLikeItsFormula) {
+    const QColor below(200, 100, 50), above(100, 150, 250);
+    auto m = [](int a, int b) { return a * b / 255; };
+    auto screen = [](int a, int b) { return a + b - a * b / 255; };
+    struct Case {
+        BlendMode mode;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {BlendMode::Normal, above.rgb()},
+        {BlendMode::Multiply, qRgb(m(200, 100), m(100, 150), m(50, 250))},
+        {BlendMode::Screen, qRgb(screen(200, 100), screen(100, 150), screen(50, 250))},
+        {BlendMode::Lighten, qRgb(200, 150, 250)},
+        {BlendMode::Darken, qRgb(100, 100, 50)},
+        {BlendMode::Difference, qRgb(100, 50, 200)},
+        {BlendMode::Add, qRgb(255, 250, 255)},
+        {BlendMode::Subtract, qRgb(100, 0, 0)},
+        {BlendMode::Invert, qRgb(55, 155, 205)},
+    };
+    for (const auto& c : cases) {
+        QImage target = filled(4, 4, below);
+        QPainter p(&target);
+        EXPECT_TRUE(composeLayer(p, filled(2, 2, above), QPoint(1, 1), int(c.mode)));
+        p.end();
+        expectNear(target.pixel(1, 1), c.expected, 2, "inside");
+        expectNear(target.pixel(0, 0), below.rgb(), 0, "outside is untouched");
+    }
+}
+
+TEST(BlendModes, AlphaAndEraseCutTheLayerBelow) {
+    QImage layer = filled(4, 4, QColor(0, 0, 0, 0));
+    layer.setPixel(1, 1, qRgba(0, 0, 0, 255));
+    layer.setPixel(2, 1, qPremultiply(qRgba(0, 0, 0, 128)));
+    for (auto mode : {BlendMode::Alpha, BlendMode::Erase}) {
+        QImage target = filled(6, 6, QColor(10, 200, 30));
+        QPainter p(&target);
+        EXPECT_TRUE(composeLayer(p, layer, QPoint(0, 0), int(mode)));
+        p.end();
+        const bool keep = mode == BlendMode::Alpha;
+        EXPECT_EQ(qAlpha(target.pixel(1, 1)), keep ? 255 : 0);
+        EXPECT_NEAR(qAlpha(target.pixel(2, 1)), 128, 2);
+        EXPECT_EQ(qAlpha(target.pixel(3, 3)), keep ? 0 : 255);
+        EXPECT_EQ(qAlpha(target.pixel(5, 5)), keep ? 0 : 255) << "outside the layer's rectangle";
+    }
+    EXPECT_TRUE(actsOnParentLayer(int(BlendMode::Erase)));
+    EXPECT_FALSE(needsLayer(0));
+    EXPECT_FALSE(compositionModeFor(99).has_value());
+}
+
+// A white 10x10 square in the middle of a transparent 40x40 layer.
+QImage squareLayer(QColor c = Qt::white) {
+    QImage image = filled(40, 40, Qt::transparent);
+    QPainter(&image).fillRect(15, 15, 10, 10, c);
+    return image;
+}
+
+TEST(Filters, BoxBlurSpreadsByItsWindowAndKeepsTheTotal) {
+    const QImage src = squareLayer();
+    auto total = [](const QImage& im) {
+        long sum = 0;
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x) sum += qAlpha(im.pixel(x, y));
+        return sum;
+    };
+    const QImage one = applyBlur(src, {5, 1, 1});
+    // A 5-pixel window reaches 2 pixels either side, horizontally only.
+    EXPECT_GT(qAlpha(one.pixel(13, 20)), 0);
+    EXPECT_EQ(qAlpha(one.pixel(12, 20)), 0);
+    EXPECT_EQ(qAlpha(one.pixel(20, 14)), 0);
+    EXPECT_NEAR(qAlpha(one.pixel(13, 20)), 255 / 5, 1);
+    EXPECT_NEAR(total(one), total(src), 40 * 4);
+    const QImage three = applyBlur(src, {5, 5, 3});
+    EXPECT_GT(qAlpha(three.pixel(9, 20)), 0);  // three passes reach three times as far
+    EXPECT_NEAR(total(three), total(src), 40 * 40 * 2);
+    EXPECT_LE(filterMargin(BlurFilter{5, 5, 3}), 12);
+    EXPECT_GE(filterMargin(BlurFilter{5, 5, 3}), 6);
+}
+
+TEST(Filters, DropShadowSitsAtItsOffsetBehindTheObject) {
+    ShadowFilter f;
+    f.color = QColor(255, 0, 0);
+    f.blurX = f.blurY = 1;
+    f.angle = 0;  // to the right
+    f.distance = 6;
+    const QImage out = applyShadow(squareLayer(), f);
+    EXPECT_EQ(out.pixel(20, 20), qRgb(255, 255, 255));  // the object stays on top
+    EXPECT_EQ(out.pixel(28, 20), qRgb(255, 0, 0));      // shadow beyond its right edge
+    EXPECT_EQ(out.pixel(30, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(out.pixel(31, 20)), 0);
+    EXPECT_EQ(qAlpha(out.pixel(16, 26)), 0);  // nothing below
+
+    f.knockout = true;
+    const QImage knocked = applyShadow(squareLayer(), f);
+    EXPECT_EQ(qAlpha(knocked.pixel(18, 20)), 0);  // the object is cut out of its shadow
+    EXPECT_EQ(knocked.pixel(28, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(knocked.pixel(27, 20)), 255);
+}
+
+TEST(Filters, GlowInnerAndOuter) {
+    ShadowFilter glow;
+    glow.color = QColor(0, 0, 255);
+    glow.distance = 0;
+    glow.blurX = glow.blurY = 5;
+    glow.strength = 2;
+    const QImage outer = applyShadow(squareLayer(), glow);
+    EXPECT_EQ(outer.pixelColor(14, 20).blue(), 255);  // pixel() is premultiplied
+    EXPECT_GT(qAlpha(outer.pixel(14, 20)), 100);      // just outside the edge
+    EXPECT_EQ(outer.pixel(20, 20), qRgb(255, 255, 255));
+
+    glow.inner = true;
+    const QImage inner = applyShadow(squareLayer(), glow);
+    EXPECT_EQ(qAlpha(inner.pixel(14, 20)), 0);  // nothing outside
+    const QRgb edge = inner.pixel(15, 20), middle = inner.pixel(20, 20);
+    EXPECT_LT(qRed(edge), 160);              // blue has covered the edge...
+    EXPECT_EQ(middle, qRgb(255, 255, 255));  // ...but not the middle
+    EXPECT_EQ(filterMargin(glow), 0);
+}
+
+TEST(Filters, ColorMatrixWorksOnStraightColour) {
+    // Swap red and blue, halve alpha, add 10 to green.
+    const ColorMatrix swap = {0, 0, 1, 0, 0, 0, 1, 0, 0, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0};
+    QImage image = filled(1, 1, QColor(200, 100, 50, 255));
+    expectNear(applyColorMatrix(image, swap).pixel(0, 0), qPremultiply(qRgba(50, 110, 200, 128)),
+               1);
+}
+
+}  // namespace
+}  // namespace swf::render
