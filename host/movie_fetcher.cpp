@@ -106,6 +106,9 @@ void MovieFetcher::request(const QUrl& url) {
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Quelmar"));
+    // Movies are compressed already; asking for the bytes as stored keeps Content-Length true
+    // for the size cap and the progress bar, and leaves no decompression bomb to defuse.
+    request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     reply_ = network_->get(request);

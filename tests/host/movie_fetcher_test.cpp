@@ -268,6 +268,17 @@ TEST_F(MovieFetcherTest, UnreachableServersAreNamed) {
     }
 }
 
+TEST_F(MovieFetcherTest, FailedTlsHandshakeIsReportedAsSuch) {
+    // A plain HTTP answer where the TLS handshake should be.
+    server.greetWith("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+    FetchRecorder record(fetcher);
+    fetcher.start(server.url("/m.swf", "https"));
+    ASSERT_TRUE(record.waitForEnd());
+    ASSERT_TRUE(record.failure);
+    EXPECT_TRUE(record.failure->startsWith("The secure connection to 127.0.0.1:"))
+        << record.failure->toStdString();
+}
+
 TEST_F(MovieFetcherTest, OtherSchemesAreRefusedWithAReason) {
     struct Case {
         const char* text;

@@ -154,8 +154,11 @@ void QtHttpTestServer::redirect(const QByteArray& path, const QByteArray& locati
     serve(path, HttpRoute().withStatus(status, "Redirect").withHeader("Location", location));
 }
 
-QUrl QtHttpTestServer::url(const QByteArray& path) const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(QString::fromLatin1(path)));
+QUrl QtHttpTestServer::url(const QByteArray& path, const QString& scheme) const {
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(scheme)
+                    .arg(port())
+                    .arg(QString::fromLatin1(path)));
 }
 
 quint16 QtHttpTestServer::closedPort() {
@@ -167,7 +170,10 @@ quint16 QtHttpTestServer::closedPort() {
 }
 
 void QtHttpTestServer::accept() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) new Connection(socket, this);
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        new Connection(socket, this);
+        if (!greeting_.isEmpty()) socket->write(greeting_);
+    }
 }
 
 void QtHttpTestServer::respond(QTcpSocket* socket, const QByteArray& path) {

@@ -66,7 +66,11 @@ class QtHttpTestServer : public QObject {
     void serve(const QByteArray& path, HttpRoute route);
     void redirect(const QByteArray& path, const QByteArray& location, int status = 302);
 
-    QUrl url(const QByteArray& path) const;
+    // Bytes written to every new connection before anything is read, as a server speaking
+    // another protocol would (a TLS client then fails its handshake).
+    void greetWith(QByteArray bytes) { greeting_ = std::move(bytes); }
+
+    QUrl url(const QByteArray& path, const QString& scheme = QStringLiteral("http")) const;
     quint16 port() const { return server_.serverPort(); }
     int requestCount(const QByteArray& path) const { return requests_.value(path); }
 
@@ -83,6 +87,7 @@ class QtHttpTestServer : public QObject {
     QTimer lifetime_;
     QHash<QByteArray, HttpRoute> routes_;
     QHash<QByteArray, int> requests_;
+    QByteArray greeting_;
 };
 
 }  // namespace host::testing
