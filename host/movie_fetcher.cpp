@@ -7,6 +7,8 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #if QT_CONFIG(ssl)
 #include <QSslError>
 #endif
@@ -14,6 +16,8 @@
 namespace host {
 
 namespace {
+
+constexpr qint64 kLargestReservation = qint64{32} * 1024 * 1024;
 
 QString secondsText(std::chrono::milliseconds ms) {
     return QString::number(static_cast<double>(ms.count()) / 1000.0, 'g', 3);
@@ -153,7 +157,8 @@ void MovieFetcher::onHeaders() {
                           byteSizeText(limits_.maxBytes)));
             return;
         }
-        bytes_.reserve(declaredLength_);
+        // A server can declare a length it never sends; reserve no more than a large movie.
+        bytes_.reserve(std::min(declaredLength_, kLargestReservation));
     }
     emit progress(0, declaredLength_);
 }
@@ -164,8 +169,11 @@ void MovieFetcher::onReadyRead() {
         onHeaders();
         if (!reply_ || !headersSeen_) return;
     }
-    qint64 room = limits_.maxBytes - bytes_.size();
-    QByteArray chunk = reply_->read(room + 1);
+    // Read what is buffered, and at most one byte past the cap: enough to know it is too large.
+    const qint64 room = limits_.maxBytes - bytes_.size();
+    const qint64 wanted = std::min(room + 1, reply_->bytesAvailable());
+    if (wanted <= 0) return;
+    QByteArray chunk = reply_->read(wanted);
     if (chunk.isEmpty()) return;
     watchdog_.start(limits_.stallTimeout);
     if (chunk.size() > room) {

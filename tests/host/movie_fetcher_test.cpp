@@ -69,6 +69,19 @@ TEST_F(MovieFetcherTest, LoadsTheWholeMovieWithGrowingProgressInEveryFraming) {
     }
 }
 
+TEST_F(MovieFetcherTest, LoadsALargeMovieUnderTheDefaultLimits) {
+    fetcher.setLimits(MovieFetchLimits{});
+    const QByteArray movie = testMovie(12 << 20);
+    server.serve("/large.swf", HttpRoute().withBody(movie).framedBy(BodyFraming::Chunked));
+    FetchRecorder record(fetcher);
+    fetcher.start(server.url("/large.swf"));
+    ASSERT_TRUE(record.waitForEnd(20000));
+    ASSERT_TRUE(record.finished) << record.failure->toStdString();
+    EXPECT_EQ(record.finished->size(), movie.size());
+    EXPECT_TRUE(*record.finished == movie);
+    EXPECT_TRUE(record.deliveriesExtend);
+}
+
 TEST_F(MovieFetcherTest, SlowServerDeliversTheMovieHeaderEarlyAndTheWindowKeepsWorking) {
     const QByteArray movie = testMovie(6000);
     server.serve("/slow.swf", HttpRoute().withBody(movie).inPieces(500, 40ms));
