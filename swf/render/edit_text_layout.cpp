@@ -10,7 +10,7 @@
 
 #include "swf/render/font_device.h"
 
-namespace swf::text {
+namespace swf::render {
 namespace {
 
 // How one style is measured and drawn.
@@ -396,4 +396,4 @@ EditTextLayout layoutEditText(const StyledText& text, const EditTextLayoutOption
     return out;
 }
 
-}  // namespace swf::text
+}  // namespace swf::render

@@ -13,7 +13,7 @@
 #include "swf/render/font_embedded.h"
 #include "swf/render/text_style.h"
 
-namespace swf::text {
+namespace swf::render {
 
 // The inset between a field's bounds and its text on every side.
 inline constexpr double kFieldGutter = 40;
@@ -66,4 +66,4 @@ struct EditTextLayout {
 
 EditTextLayout layoutEditText(const StyledText& text, const EditTextLayoutOptions& options);
 
-}  // namespace swf::text
+}  // namespace swf::render

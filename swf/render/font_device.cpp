@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace swf::text {
+namespace swf::render {
 namespace {
 
 // Above this the font system gets slow and memory-hungry; larger text is rare and is drawn at
@@ -49,4 +49,4 @@ QFont deviceFont(const TextStyle& style) {
     return font;
 }
 
-}  // namespace swf::text
+}  // namespace swf::render

@@ -9,7 +9,7 @@
 
 #include "swf/render/text_style.h"
 
-namespace swf::text {
+namespace swf::render {
 
 // Device fonts need a running QGuiApplication; without one, text in device fonts is skipped.
 bool deviceFontsAvailable();
@@ -21,4 +21,4 @@ QFont deviceFont(const TextStyle& style);
 // The pixel size deviceFont uses for an EM height in twips; at least 1.
 int deviceFontPixelSize(double emTwips);
 
-}  // namespace swf::text
+}  // namespace swf::render

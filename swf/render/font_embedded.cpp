@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace swf::text {
+namespace swf::render {
 
 EmbeddedFont::EmbeddedFont(QString name, bool bold, bool italic, double emSquare, int glyphCount,
                            OutlineBuilder outline)
@@ -71,4 +71,4 @@ const QPainterPath& EmbeddedFont::outline(int glyph) const {
     return *slot;
 }
 
-}  // namespace swf::text
+}  // namespace swf::render

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace swf::text {
+namespace swf::render {
 
 class EmbeddedFont {
   public:
@@ -68,4 +68,4 @@ class EmbeddedFont {
     mutable std::vector<std::optional<QPainterPath>> outlines_;
 };
 
-}  // namespace swf::text
+}  // namespace swf::render

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-namespace swf::text {
+namespace swf::render {
 namespace {
 
 constexpr double kTwipsPerPixel = 20.0;
@@ -341,4 +341,4 @@ StyledText parseHtmlText(const QString& html, const TextStyle& baseStyle,
     return reader.finish();
 }
 
-}  // namespace swf::text
+}  // namespace swf::render

@@ -6,7 +6,7 @@
 
 #include "swf/render/text_style.h"
 
-namespace swf::text {
+namespace swf::render {
 
 struct HtmlParseLimits {
     int maxDepth = 32;          // open tags kept; deeper ones are read but not nested
@@ -20,4 +20,4 @@ StyledText parseHtmlText(const QString& html, const TextStyle& baseStyle,
 // Returns an empty string when the entity is unknown or names no valid character.
 QString decodeHtmlEntity(QStringView body);
 
-}  // namespace swf::text
+}  // namespace swf::render

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace swf::text {
+namespace swf::render {
 namespace {
 
 QColor mapped(QRgb color, const ColorMap& map) {
@@ -77,4 +77,4 @@ void paintEditText(QPainter& painter, const EditTextLayout& layout, const EditTe
     painter.restore();
 }
 
-}  // namespace swf::text
+}  // namespace swf::render

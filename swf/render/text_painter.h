@@ -9,7 +9,7 @@
 
 #include "swf/render/edit_text_layout.h"
 
-namespace swf::text {
+namespace swf::render {
 
 // Maps a colour through the colour transform in effect (identity when empty).
 using ColorMap = std::function<QRgb(QRgb)>;
@@ -27,4 +27,4 @@ struct EditTextFrame {
 void paintEditText(QPainter& painter, const EditTextLayout& layout, const EditTextFrame& frame,
                    const ColorMap& map = {});
 
-}  // namespace swf::text
+}  // namespace swf::render

@@ -1,6 +1,6 @@
 #include "swf/render/text_style.h"
 
-namespace swf::text {
+namespace swf::render {
 
 QString TextParagraph::plainText() const {
     QString out;
@@ -31,4 +31,4 @@ StyledText plainStyledText(const QString& text, const TextStyle& style,
     return out;
 }
 
-}  // namespace swf::text
+}  // namespace swf::render

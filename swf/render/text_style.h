@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-namespace swf::text {
+namespace swf::render {
 
 enum class TextAlign { Left, Right, Center, Justify };
 
@@ -50,4 +50,4 @@ using StyledText = std::vector<TextParagraph>;
 StyledText plainStyledText(const QString& text, const TextStyle& style,
                            const ParagraphFormat& format);
 
-}  // namespace swf::text
+}  // namespace swf::render

@@ -8,7 +8,7 @@
 // Edit text in device fonts, judged by where the ink lands. Fonts differ between machines, so the
 // checks compare positions with each other and with the field's edges, not exact pixels.
 
-namespace swf::text {
+namespace swf::render {
 namespace {
 
 using testing::inkBands;
@@ -163,4 +163,4 @@ TEST_F(DeviceFieldTest, GenericAndUnknownFacesFallBack) {
 }
 
 }  // namespace
-}  // namespace swf::text
+}  // namespace swf::render

@@ -5,7 +5,7 @@
 #include "swf/render/text_painter.h"
 #include "text_test_support.h"
 
-namespace swf::text {
+namespace swf::render {
 namespace {
 
 using testing::squareFont;
@@ -191,4 +191,4 @@ TEST_F(EmbeddedFieldLayout, PaintsGlyphOutlinesOnTheirPixels) {
 }
 
 }  // namespace
-}  // namespace swf::text
+}  // namespace swf::render

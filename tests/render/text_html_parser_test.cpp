@@ -2,7 +2,7 @@
 
 #include "swf/render/html_text_parser.h"
 
-namespace swf::text {
+namespace swf::render {
 namespace {
 
 const TextStyle kBase{QStringLiteral("_sans"), 240, 0xff000000, false, false, false, {}};
@@ -144,4 +144,4 @@ TEST(PlainStyledText, SplitsAtEveryLineEndKind) {
 }
 
 }  // namespace
-}  // namespace swf::text
+}  // namespace swf::render

@@ -11,7 +11,7 @@
 
 #include "swf/render/font_embedded.h"
 
-namespace swf::text::testing {
+namespace swf::render::testing {
 
 inline void ensureGuiApplication() {
     if (QGuiApplication::instance()) return;
@@ -76,4 +76,4 @@ inline std::unique_ptr<EmbeddedFont> squareFont(const QString& name = QStringLit
     return font;
 }
 
-}  // namespace swf::text::testing
+}  // namespace swf::render::testing
