@@ -32,6 +32,8 @@ class EmbeddedFont {
     // advance is taken from its outline's width.
     void setLayout(std::vector<double> advances, Metrics metrics);
     void addKerning(char16_t left, char16_t right, double adjustment);
+    // A font that names its characters but holds no outlines stands for a system font.
+    void setDrawsWithDeviceFont(bool device) { drawsWithDeviceFont_ = device; }
 
     const QString& name() const { return name_; }
     bool bold() const { return bold_; }
@@ -39,7 +41,8 @@ class EmbeddedFont {
     double emSquare() const { return emSquare_; }
     int glyphCount() const { return glyphCount_; }
     bool hasLayout() const { return hasLayout_; }
-    bool hasOutlines() const { return glyphCount_ > 0; }
+    bool hasOutlines() const { return glyphCount_ > 0 && !drawsWithDeviceFont_; }
+    bool drawsWithDeviceFont() const { return drawsWithDeviceFont_; }
 
     // The glyph showing a character, or -1.
     int glyphFor(char32_t code) const;
@@ -64,6 +67,7 @@ class EmbeddedFont {
     std::vector<double> advances_;
     Metrics metrics_;
     bool hasLayout_ = false;
+    bool drawsWithDeviceFont_ = false;
     QHash<quint32, double> kerning_;
     mutable std::vector<std::optional<QPainterPath>> outlines_;
 };
