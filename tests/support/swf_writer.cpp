@@ -212,11 +212,10 @@ Bytes MovieBuilder::build() const {
     rest.insert(rest.end(), tags_.begin(), tags_.end());
     if (!endedWithEnd_) appendTag(rest, kEnd, {});
 
-    Bytes out;
-    const char* sig = compression_ == Compression::None   ? "FWS"
-                      : compression_ == Compression::Zlib ? "CWS"
-                                                          : "ZWS";
-    out.insert(out.end(), sig, sig + 3);
+    const char first = compression_ == Compression::None   ? 'F'
+                       : compression_ == Compression::Zlib ? 'C'
+                                                           : 'Z';
+    Bytes out{static_cast<std::uint8_t>(first), 'W', 'S'};
     out.push_back(static_cast<std::uint8_t>(version_));
     auto total = static_cast<std::uint32_t>(rest.size() + 8);
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(total >> (8 * i)));
