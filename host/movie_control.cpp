@@ -1,16 +1,75 @@
 #include "host/movie_control.h"
 
-#include <cmath>
+#include "host/flash_control.h"
+#include "host/twips.h"
 
 namespace host {
 
+QString memberName(DispId id) {
+    switch (id) {
+        case DispId::Movie:
+            return "Movie";
+        case DispId::Quality:
+            return "Quality";
+        case DispId::Loop:
+            return "Loop";
+        case DispId::Play:
+            return "Play";
+        case DispId::Stop:
+            return "Stop";
+        case DispId::Back:
+            return "Back";
+        case DispId::Forward:
+            return "Forward";
+        case DispId::Rewind:
+            return "Rewind";
+        case DispId::Zoom:
+            return "Zoom";
+        case DispId::ScaleMode:
+            return "ScaleMode";
+        case DispId::AlignMode:
+            return "AlignMode";
+        case DispId::Playing:
+            return "Playing";
+        case DispId::Quality2:
+            return "Quality2";
+    }
+    return {};
+}
+
+float MovieControl::Height() const {
+    return twipsReadBack(heightTwips_, height());
+}
+float MovieControl::Width() const {
+    return twipsReadBack(widthTwips_, width());
+}
+
+void MovieControl::setHeight(float twips) {
+    checkSize(twips);
+    heightTwips_ = twips;
+    resize(width(), twipsToPixels(twips));
+}
+
+void MovieControl::setWidth(float twips) {
+    checkSize(twips);
+    widthTwips_ = twips;
+    resize(twipsToPixels(twips), height());
+}
+
 namespace {
-int twipsToPixels(float twips) {
-    return static_cast<int>(std::lround(std::max(0.0f, twips) / 15.0f));
+MovieControlFactory& factorySlot() {
+    static MovieControlFactory factory;
+    return factory;
 }
 }  // namespace
 
-void MovieControl::setHeight(float twips) { resize(width(), twipsToPixels(twips)); }
-void MovieControl::setWidth(float twips) { resize(twipsToPixels(twips), height()); }
+void setMovieControlFactory(MovieControlFactory factory) {
+    factorySlot() = std::move(factory);
+}
+
+MovieControl* createMovieControl(QWidget* parent) {
+    if (factorySlot()) return factorySlot()(parent);
+    return new FlashControl(parent);
+}
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -26,6 +27,9 @@ enum class DispId : int {
     Quality2 = 141,
 };
 
+// The member name a dispatch id stands for ("Movie", "Play", ...); "" for an unknown id.
+QString memberName(DispId id);
+
 // A 16-bit boolean as the window runtime stores it: true is -1, false is 0.
 struct VariantBool {
     std::int16_t value = 0;
@@ -43,22 +47,33 @@ enum class CallKind { PropertyPut, Method };
 // late-bound calls by dispatch id. Errors are raised as host::RuntimeError.
 class MovieControl : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit MovieControl(QWidget* parent = nullptr) : QWidget(parent) {}
     ~MovieControl() override = default;
 
     virtual void dispatch(CallKind kind, DispId id, const std::vector<DispValue>& args) = 0;
 
-    void put(DispId id, DispValue value) { dispatch(CallKind::PropertyPut, id, {std::move(value)}); }
-    void call(DispId id, std::vector<DispValue> args = {}) {
-        dispatch(CallKind::Method, id, args);
+    void put(DispId id, DispValue value) {
+        dispatch(CallKind::PropertyPut, id, {std::move(value)});
     }
+    void call(DispId id, std::vector<DispValue> args = {}) { dispatch(CallKind::Method, id, args); }
 
-    // Container properties the window runtime adds, in twips (15 per logical pixel).
-    float Height() const { return static_cast<float>(height()) * 15.0f; }
-    float Width() const { return static_cast<float>(width()) * 15.0f; }
+    // Container properties the window runtime adds, in twips (15 per logical pixel). A value set
+    // in twips reads back exactly as long as the widget keeps the pixel size it was rounded to.
+    float Height() const;
+    float Width() const;
     void setHeight(float twips);
     void setWidth(float twips);
+
+  private:
+    float heightTwips_ = -1;
+    float widthTwips_ = -1;
 };
+
+// Every movie window asks this factory for its control: the player gets the real control, tests
+// install one that records the calls.
+using MovieControlFactory = std::function<MovieControl*(QWidget* parent)>;
+void setMovieControlFactory(MovieControlFactory factory);  // an empty factory restores the real one
+MovieControl* createMovieControl(QWidget* parent);
 
 }  // namespace host

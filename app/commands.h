@@ -1,0 +1,15 @@
+#pragma once
+
+#include "host/menu.h"
+
+#include <QString>
+
+namespace app {
+
+// Shows a dialog window modally, when that window class is part of this build.
+void showDialog(const QString& className);
+
+// Connects the playback, view and help commands of the menu bar.
+void connectMovieCommands(host::MenuBar& menus);
+
+}  // namespace app

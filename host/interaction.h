@@ -1,0 +1,58 @@
+#pragma once
+
+// Everything a person answers goes through one replaceable interface: message boxes, the beep,
+// the file-open dialog, the help viewer and the moment a modal window waits for its user. The
+// player uses the real Qt versions; tests install a ScriptedInteraction that records and answers
+// them with no person present. Windows themselves stay real widgets either way.
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace host {
+
+class Form;
+
+// Message box icon codes of the window runtime.
+inline constexpr int kIconNone = 0;
+inline constexpr int kIconCritical = 16;
+
+struct MessageBoxRequest {
+    QString text;
+    int icon = kIconNone;
+    QString caption;  // already resolved: the application title when none was given
+};
+
+struct FileOpenRequest {
+    QString title;
+    QString filter;    // "Description (*.ext)|*.ext|..." pairs, as the window runtime writes them
+    QString fileName;  // the name the dialog starts from
+};
+
+enum class HelpCommand { Contents, PartialKeySearch };
+
+struct HelpRequest {
+    QString file;
+    HelpCommand command = HelpCommand::Contents;
+};
+
+class Interaction {
+  public:
+    virtual ~Interaction() = default;
+    virtual void messageBox(const MessageBoxRequest& request) = 0;
+    virtual void beep() = 0;
+    // The chosen path, or "" when the person cancelled.
+    virtual QString openFile(const FileOpenRequest& request) = 0;
+    virtual void showHelp(const HelpRequest& request) = 0;
+    // A modal window has just been shown and waits for its user; the runtime runs its event loop
+    // afterwards unless the window was unloaded meanwhile.
+    virtual void modalShown(Form& form) = 0;
+};
+
+Interaction& interaction();
+// Installs an interaction (not owned); nullptr restores the real one.
+void setInteraction(Interaction* replacement);
+
+}  // namespace host

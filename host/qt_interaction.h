@@ -1,0 +1,21 @@
+#pragma once
+
+#include "host/interaction.h"
+
+namespace host {
+
+// The interaction a person meets: real message boxes, the system beep, Qt's file dialog and a
+// small help window.
+class QtInteraction : public Interaction {
+  public:
+    void messageBox(const MessageBoxRequest& request) override;
+    void beep() override;
+    QString openFile(const FileOpenRequest& request) override;
+    void showHelp(const HelpRequest& request) override;
+    void modalShown(Form&) override {}
+};
+
+// Turns "Text (*.a)|*.a|All (*.*)|*.*" into Qt's "Text (*.a);;All (*.*)" form.
+QString qtFileFilter(const QString& runtimeFilter);
+
+}  // namespace host

@@ -1,0 +1,73 @@
+#include "runtime_fixture.h"
+
+#include <QMdiSubWindow>
+
+namespace hosttest {
+namespace {
+
+// Two children of one class cannot both be default instances, so the second is a plain sub
+// window of the same frame.
+class ArrangeTest : public RuntimeTest {
+  protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        frame = &host::form<TestFrame>();
+        frame->Show();
+        first = static_cast<QMdiSubWindow*>(host::form<TestChild>().window());
+        second = frame->mdiArea()->addSubWindow(new QWidget);
+        second->resize(120, 90);
+        second->show();
+        area = frame->mdiArea()->viewport()->rect();
+    }
+    TestFrame* frame = nullptr;
+    QMdiSubWindow* first = nullptr;
+    QMdiSubWindow* second = nullptr;
+    QRect area;
+};
+
+TEST_F(ArrangeTest, TileHorizontallyStacksFullWidthWindows) {
+    TestChild::log.clear();
+    frame->Arrange(1);
+    EXPECT_EQ(first->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+    EXPECT_EQ(second->geometry().top(), area.height() / 2);
+    EXPECT_EQ(second->geometry().width(), area.width());
+    EXPECT_EQ(second->geometry().bottom(), area.bottom());
+    EXPECT_FALSE(TestChild::log.empty()) << "a window resized by Arrange runs its resize handler";
+}
+
+TEST_F(ArrangeTest, TileVerticallyPutsWindowsSideBySide) {
+    frame->Arrange(2);
+    EXPECT_EQ(first->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    EXPECT_EQ(second->geometry().left(), area.width() / 2);
+    EXPECT_EQ(second->geometry().height(), area.height());
+}
+
+TEST_F(ArrangeTest, CascadeOffsetsTheWindows) {
+    frame->Arrange(0);
+    EXPECT_LT(first->geometry().top(), second->geometry().top());
+    EXPECT_LT(first->geometry().left(), second->geometry().left());
+}
+
+TEST_F(ArrangeTest, ArrangeIconsLinesUpMinimizedWindowsAlongTheBottom) {
+    first->showMinimized();
+    second->showMinimized();
+    first->move(40, 10);
+    second->move(5, 60);
+    frame->Arrange(3);
+    EXPECT_EQ(first->geometry().bottom(), area.bottom());
+    EXPECT_EQ(second->geometry().bottom(), area.bottom());
+    EXPECT_EQ(first->x(), 0);
+    EXPECT_EQ(second->x(), first->width());
+}
+
+TEST_F(ArrangeTest, AnUnknownCodeIsAnInvalidCall) {
+    try {
+        frame->Arrange(4);
+        FAIL();
+    } catch (const host::RuntimeError& e) {
+        EXPECT_EQ(e.number(), host::RuntimeError::kInvalidProcedureCall);
+    }
+}
+
+}  // namespace
+}  // namespace hosttest

@@ -1,0 +1,106 @@
+#include "runtime_fixture.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace hosttest {
+namespace {
+
+TEST_F(RuntimeTest, MenuEntriesCarryTheirDesignAndAClickRunsOnlyEnabledEntries) {
+    TestFrame& frame = host::form<TestFrame>();
+    EXPECT_EQ(frame.menu("Fail").Caption(), "&Fail");
+    EXPECT_EQ(frame.menu("Fail").Shortcut(), "F5");
+    EXPECT_EQ(frame.menu("Ok").Shortcut(), "Ctrl+K");
+    EXPECT_FALSE(frame.menu("Off").Enabled());
+    EXPECT_TRUE(frame.menu("Mark").Checked());
+    EXPECT_TRUE(frame.menu("Cmd").hasSubmenu());
+    EXPECT_THROW(frame.menu("NoSuchEntry"), host::RuntimeError);
+
+    int runs = 0;
+    TestFrame::onOk = [&] { ++runs; };
+    frame.menu("Off").action()->trigger();
+    frame.menu("Off").click();
+    EXPECT_EQ(runs, 0);
+    frame.menu("Off").setEnabled(true);
+    frame.menu("Off").action()->trigger();
+    EXPECT_EQ(runs, 1);
+
+    frame.menu("Ok").setCaption("&1 Renamed");
+    EXPECT_EQ(frame.menu("Ok").Caption(), "&1 Renamed");
+    EXPECT_EQ(frame.menu("Ok").action()->text(), "&1 Renamed");
+}
+
+TEST_F(RuntimeTest, TheEntrysOwnCheckMarkIsWhatItsHandlerSees) {
+    TestFrame& frame = host::form<TestFrame>();
+    QAction* mark = frame.menu("Mark").action();
+    mark->trigger();  // Qt would toggle a checkable action on its own
+    EXPECT_FALSE(frame.menu("Mark").Checked());
+    EXPECT_FALSE(mark->isChecked());
+    mark->trigger();
+    EXPECT_TRUE(frame.menu("Mark").Checked());
+    EXPECT_TRUE(mark->isChecked());
+}
+
+TEST_F(RuntimeTest, AShortcutKeyRunsTheEntrysHandler) {
+    TestFrame& frame = host::form<TestFrame>();
+    frame.Show();
+    QApplication::setActiveWindow(frame.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.window()));
+    int runs = 0;
+    TestFrame::onOk = [&] { ++runs; };
+    QTest::keyClick(frame.window(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(RuntimeTest, AFailingUntrappedHandlerShowsTheReportAndTheProgramGoesOn) {
+    TestFrame& frame = host::form<TestFrame>();
+    frame.Show();
+    struct Case {
+        std::function<void()> fail;
+        QString expected;
+    };
+    const Case cases[] = {
+        {[] { throw host::RuntimeError(53, "File not found: 'x.swf'"); },
+         "Run-time error '53':\n\nFile not found: 'x.swf'"},
+        {[] { throw std::runtime_error("bad state"); },
+         "Run-time error '51':\n\nInternal error: bad state"},
+        {[] { throw 7; }, "Run-time error '51':\n\nInternal error"},
+    };
+    int okRuns = 0;
+    TestFrame::onOk = [&] { ++okRuns; };
+    for (const Case& c : cases) {
+        people.messageBoxes.clear();
+        TestFrame::onFail = c.fail;
+        frame.menu("Fail").action()->trigger();
+        ASSERT_EQ(people.messageBoxes.size(), 1u);
+        EXPECT_EQ(people.messageBoxes[0].text, c.expected);
+        EXPECT_EQ(people.messageBoxes[0].icon, host::kIconCritical);
+        EXPECT_EQ(people.messageBoxes[0].caption, "Quelmar");
+    }
+    // The same failure from the event loop, then an ordinary command: all still running.
+    TestFrame::onFail = [] { throw host::RuntimeError(440, "Automation error"); };
+    QTimer::singleShot(0, [&] { frame.menu("Fail").action()->trigger(); });
+    QTimer::singleShot(0, [&] { frame.menu("Ok").action()->trigger(); });
+    QTest::qWait(20);
+    EXPECT_EQ(okRuns, 1);
+    EXPECT_FALSE(host::hasEnded());
+    EXPECT_TRUE(host::isLoaded("TestFrame"));
+}
+
+TEST_F(RuntimeTest, MessageBoxesWithoutACaptionShowTheApplicationTitle) {
+    host::MsgBox("plain");
+    host::MsgBox("error", host::kIconCritical, "Error");
+    ASSERT_EQ(people.messageBoxes.size(), 2u);
+    EXPECT_EQ(people.messageBoxes[0].caption, "Quelmar");
+    EXPECT_EQ(people.messageBoxes[0].icon, 0);
+    EXPECT_EQ(people.messageBoxes[1].caption, "Error");
+    host::Beep();
+    EXPECT_EQ(people.beeps, 1);
+}
+
+}  // namespace
+}  // namespace hosttest
