@@ -30,6 +30,8 @@ struct StartupCase {
     QString errorText;  // "" when no error box is shown
 };
 
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
 class StartupTable : public RecordedAppTest, public ::testing::WithParamInterface<StartupCase> {};
 
 TEST_P(StartupTable, SendsTheExactCallsAndLeavesTheMenuAndWindows) {
