@@ -7,7 +7,8 @@
 #include "host/runtime.h"
 #include "host/scripted_interaction.h"
 #include "movie/player.h"
-#include "qt_application.h"
+#include "qt_print.h"
+#include "qt_test_application.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace apptest {
 class AppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        swf::testing::qtApplication();
+        host::testing::ensureQtApplication();
         app::registerForms();
     }
     void TearDown() override {

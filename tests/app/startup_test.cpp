@@ -30,7 +30,9 @@ struct StartupCase {
     QString errorText;  // "" when no error box is shown
 };
 
-void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartupTable : public RecordedAppTest, public ::testing::WithParamInterface<StartupCase> {};
 

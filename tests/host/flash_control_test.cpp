@@ -1,6 +1,7 @@
 #include "host/flash_control.h"
 #include "host/runtime_error.h"
-#include "qt_application.h"
+#include "qt_print.h"
+#include "qt_test_application.h"
 #include "swf_writer.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ using swf::testing::MovieBuilder;
 
 class FlashControlTest : public ::testing::Test {
   protected:
-    void SetUp() override { swf::testing::qtApplication(); }
+    void SetUp() override { host::testing::ensureQtApplication(); }
 
     QString write(const QString& name, const Bytes& bytes) {
         QFile f(dir.filePath(name));

@@ -4,7 +4,8 @@
 #include "host/recording_movie_control.h"
 #include "host/runtime.h"
 #include "host/scripted_interaction.h"
-#include "qt_application.h"
+#include "qt_print.h"
+#include "qt_test_application.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ class TestDialog : public host::Form {
 class RuntimeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        swf::testing::qtApplication();
+        host::testing::ensureQtApplication();
         host::registerFrame<TestFrame>();
         host::registerForm<TestChild>();
         host::registerForm<TestDialog>();
