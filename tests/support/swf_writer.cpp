@@ -37,7 +37,9 @@ void BitWriter::ub(std::uint32_t value, int bits) {
     }
 }
 
-void BitWriter::sb(std::int32_t value, int bits) { ub(static_cast<std::uint32_t>(value), bits); }
+void BitWriter::sb(std::int32_t value, int bits) {
+    ub(static_cast<std::uint32_t>(value), bits);
+}
 
 void BitWriter::fb(double value, int bits) {
     sb(static_cast<std::int32_t>(std::lround(value * 65536.0)), bits);
@@ -62,9 +64,13 @@ void BitWriter::u32(std::uint32_t v) {
     u16(static_cast<std::uint16_t>(v >> 16));
 }
 
-void BitWriter::fixed8(double v) { s16(static_cast<std::int16_t>(std::lround(v * 256.0))); }
+void BitWriter::fixed8(double v) {
+    s16(static_cast<std::int16_t>(std::lround(v * 256.0)));
+}
 
-void BitWriter::fixed16(double v) { u32(static_cast<std::uint32_t>(std::lround(v * 65536.0))); }
+void BitWriter::fixed16(double v) {
+    u32(static_cast<std::uint32_t>(std::lround(v * 65536.0)));
+}
 
 void BitWriter::f32(float v) {
     std::uint32_t bits;
@@ -151,6 +157,17 @@ MovieBuilder& MovieBuilder::frameCount(int n) {
     return *this;
 }
 
+MovieBuilder& MovieBuilder::declaredLength(std::int64_t n) {
+    declaredLength_ = n;
+    return *this;
+}
+
+MovieBuilder& MovieBuilder::raw(const Bytes& bytes) {
+    tags_.insert(tags_.end(), bytes.begin(), bytes.end());
+    endedWithEnd_ = false;
+    return *this;
+}
+
 MovieBuilder& MovieBuilder::tag(std::uint16_t code, const Bytes& body, bool forceLong) {
     appendTag(tags_, code, body, forceLong);
     if (code == kShowFrame) ++showFrames_;
@@ -162,7 +179,9 @@ MovieBuilder& MovieBuilder::background(std::uint8_t r, std::uint8_t g, std::uint
     return tag(kSetBackgroundColor, Bytes{r, g, b});
 }
 
-MovieBuilder& MovieBuilder::showFrame() { return tag(kShowFrame, {}); }
+MovieBuilder& MovieBuilder::showFrame() {
+    return tag(kShowFrame, {});
+}
 
 namespace {
 
@@ -217,7 +236,8 @@ Bytes MovieBuilder::build() const {
                                                            : 'Z';
     Bytes out{static_cast<std::uint8_t>(first), 'W', 'S'};
     out.push_back(static_cast<std::uint8_t>(version_));
-    auto total = static_cast<std::uint32_t>(rest.size() + 8);
+    auto total = declaredLength_ >= 0 ? static_cast<std::uint32_t>(declaredLength_)
+                                      : static_cast<std::uint32_t>(rest.size() + 8);
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(total >> (8 * i)));
     Bytes packed = compression_ == Compression::None   ? rest
                    : compression_ == Compression::Zlib ? deflate(rest)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace swf::testing {
@@ -16,7 +17,7 @@ int bitsForUnsigned(std::uint32_t value);
 int bitsForSigned(std::int32_t value);
 
 class BitWriter {
-public:
+  public:
     void ub(std::uint32_t value, int bits);
     void sb(std::int32_t value, int bits);
     // Fixed-point bit field with 16 fraction bits.
@@ -38,7 +39,7 @@ public:
     const Bytes& data();
     std::size_t size() const { return out_.size(); }
 
-private:
+  private:
     Bytes out_;
     std::uint8_t bitBuffer_ = 0;
     int bitCount_ = 0;
@@ -55,32 +56,88 @@ enum class Compression { None, Zlib, Lzma };
 enum TagCode : std::uint16_t {
     kEnd = 0,
     kShowFrame = 1,
+    kDefineShape = 2,
+    kPlaceObject = 4,
+    kRemoveObject = 5,
+    kDefineBits = 6,
+    kDefineButton = 7,
+    kJPEGTables = 8,
     kSetBackgroundColor = 9,
+    kDefineFont = 10,
+    kDefineText = 11,
+    kDoAction = 12,
+    kDefineFontInfo = 13,
+    kDefineSound = 14,
+    kStartSound = 15,
+    kDefineButtonSound = 17,
+    kSoundStreamHead = 18,
+    kSoundStreamBlock = 19,
+    kDefineBitsLossless = 20,
+    kDefineBitsJPEG2 = 21,
+    kDefineShape2 = 22,
+    kDefineButtonCxform = 23,
+    kProtect = 24,
+    kPlaceObject2 = 26,
+    kRemoveObject2 = 28,
+    kDefineShape3 = 32,
+    kDefineText2 = 33,
+    kDefineButton2 = 34,
+    kDefineBitsJPEG3 = 35,
+    kDefineBitsLossless2 = 36,
+    kDefineEditText = 37,
+    kDefineSprite = 39,
+    kFrameLabel = 43,
+    kSoundStreamHead2 = 45,
+    kDefineMorphShape = 46,
+    kDefineFont2 = 48,
+    kExportAssets = 56,
+    kImportAssets = 57,
+    kDoInitAction = 59,
+    kDefineVideoStream = 60,
+    kVideoFrame = 61,
+    kDefineFontInfo2 = 62,
+    kFileAttributes = 69,
+    kPlaceObject3 = 70,
+    kDefineFont3 = 75,
+    kSymbolClass = 76,
+    kMetadata = 77,
+    kDefineScalingGrid = 78,
+    kDoABC = 82,
+    kDefineShape4 = 83,
+    kDefineMorphShape2 = 84,
+    kDefineBinaryData = 87,
+    kStartSound2 = 89,
+    kDefineBitsJPEG4 = 90,
 };
 
 class MovieBuilder {
-public:
+  public:
     MovieBuilder& version(int v);
     MovieBuilder& stage(Rect twips);
     MovieBuilder& frameRate(double fps);
     MovieBuilder& compression(Compression c);
     // The frame count written to the header; by default the number of ShowFrame tags.
     MovieBuilder& frameCount(int n);
+    // The length written to the header; by default the true uncompressed length.
+    MovieBuilder& declaredLength(std::int64_t n);
 
     // Appends a tag; a long header is used when the body needs it or when forced.
     MovieBuilder& tag(std::uint16_t code, const Bytes& body, bool forceLong = false);
     MovieBuilder& background(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     MovieBuilder& showFrame();
+    // Appends bytes as they are (hand-made or deliberately damaged tags).
+    MovieBuilder& raw(const Bytes& bytes);
 
     // The whole file; an End tag is appended unless one was written last.
     Bytes build() const;
 
-private:
+  private:
     int version_ = 8;
     Rect stage_{0, 550 * 20, 0, 400 * 20};
     double frameRate_ = 24.0;
     Compression compression_ = Compression::None;
     int frameCount_ = -1;
+    std::int64_t declaredLength_ = -1;
     int showFrames_ = 0;
     Bytes tags_;
     bool endedWithEnd_ = false;
@@ -88,5 +145,134 @@ private:
 
 // Writes a tag header and body to a byte vector, the way the format frames tags.
 void appendTag(Bytes& out, std::uint16_t code, const Bytes& body, bool forceLong = false);
+
+// ---- Records -------------------------------------------------------------------------------
+
+struct Color {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+void writeColor(BitWriter& w, Color c, bool withAlpha);
+
+// A placement matrix; scale and rotate parts are written only when they differ from identity.
+struct Matrix {
+    double scaleX = 1.0, scaleY = 1.0, rotateSkew0 = 0.0, rotateSkew1 = 0.0;
+    std::int32_t translateX = 0, translateY = 0;
+};
+void writeMatrix(BitWriter& w, const Matrix& m);
+
+// Colour transform terms; mult in 8.8 (256 = unchanged). Empty parts are left out.
+struct ColorTransform {
+    bool hasMult = false, hasAdd = false;
+    std::int16_t mult[4] = {256, 256, 256, 256};  // r, g, b, a
+    std::int16_t add[4] = {0, 0, 0, 0};
+};
+void writeColorTransform(BitWriter& w, const ColorTransform& c, bool withAlpha);
+
+struct GradientStop {
+    std::uint8_t ratio = 0;
+    Color color;
+};
+
+struct Fill {
+    std::uint8_t type = 0x00;  // 0x00 solid, 0x10 linear, 0x12 radial, 0x13 focal, 0x40-0x43 bitmap
+    Color color;
+    Matrix matrix;
+    std::uint8_t spread = 0, interpolation = 0;
+    std::vector<GradientStop> stops;
+    double focalPoint = 0.0;
+    std::uint16_t bitmapId = 0;
+
+    static Fill solid(Color c);
+    static Fill gradient(std::uint8_t type, Matrix m, std::vector<GradientStop> stops);
+    static Fill bitmap(std::uint16_t id, Matrix m, std::uint8_t type = 0x41);
+};
+
+struct Line {
+    std::uint16_t width = 20;
+    Color color;
+    // The second line-style kind (DefineShape4).
+    std::uint8_t startCap = 0, endCap = 0, join = 0;
+    bool noHScale = false, noVScale = false, pixelHinting = false, noClose = false;
+    double miterLimit = 3.0;
+    bool hasFill = false;
+    Fill fill;
+
+    static Line solid(std::uint16_t width, Color c);
+};
+
+void writeFill(BitWriter& w, const Fill& f, int shapeVersion);
+void writeFillStyles(BitWriter& w, const std::vector<Fill>& fills, int shapeVersion);
+void writeLineStyles(BitWriter& w, const std::vector<Line>& lines, int shapeVersion);
+
+// A shape described as the format stores it: style tables, then records with deltas.
+class ShapeDesc {
+  public:
+    std::vector<Fill> fills;
+    std::vector<Line> lines;
+
+    // Style-change record; -1 leaves a style unchanged (not written).
+    ShapeDesc& style(int fill0, int fill1, int line);
+    ShapeDesc& moveTo(std::int32_t x, std::int32_t y);
+    // Move and style in one record.
+    ShapeDesc& moveStyle(std::int32_t x, std::int32_t y, int fill0, int fill1, int line);
+    ShapeDesc& lineBy(std::int32_t dx, std::int32_t dy);
+    ShapeDesc& curveBy(std::int32_t cdx, std::int32_t cdy, std::int32_t adx, std::int32_t ady);
+    // A style-change record carrying a new style table (DefineShape2 and later).
+    ShapeDesc& newStyles(std::vector<Fill> fills, std::vector<Line> lines);
+    // The end record is written unless this is called.
+    ShapeDesc& omitEndRecord();
+
+    // SHAPEWITHSTYLE (styles, then records) or SHAPE (records only).
+    void write(BitWriter& w, int shapeVersion, bool withStyles) const;
+
+  private:
+    struct Record {
+        enum Kind { StyleChange, Line, Curve } kind;
+        bool move = false;
+        std::int32_t x = 0, y = 0, ax = 0, ay = 0;
+        int fill0 = -1, fill1 = -1, line = -1;
+        int newStyles = -1;  // index into tables_
+    };
+    std::vector<Record> records_;
+    std::vector<std::pair<std::vector<Fill>, std::vector<Line>>> tables_;
+    bool end_ = true;
+};
+
+// ---- Tag bodies -----------------------------------------------------------------------------
+
+Bytes defineShape(std::uint16_t id, Rect bounds, const ShapeDesc& shape, int version);
+
+struct Place {
+    int version = 2;  // PlaceObject 1, 2 or 3
+    bool move = false;
+    std::uint16_t depth = 1;
+    int characterId = -1;  // -1: none
+    bool hasMatrix = false;
+    Matrix matrix;
+    bool hasColorTransform = false;
+    ColorTransform colorTransform;
+    int ratio = -1;
+    std::string name;  // empty: none
+    int clipDepth = -1;
+    std::string className;
+    // PlaceObject3: raw filter list bytes (count first), blend mode, cache flag.
+    Bytes filterList;
+    int blendMode = -1;
+    int cacheAsBitmap = -1;
+    // Clip actions: (event flags, key code, action bytes); written for SWF 6+ as 32-bit flags.
+    struct ClipAction {
+        std::uint32_t events = 0;
+        std::uint8_t keyCode = 0;
+        Bytes actions;
+    };
+    std::vector<ClipAction> clipActions;
+};
+Bytes placeObject(const Place& p, int swfVersion = 8);
+
+Bytes removeObject(std::uint16_t characterId, std::uint16_t depth);
+Bytes removeObject2(std::uint16_t depth);
+Bytes frameLabel(const std::string& name, bool namedAnchor = false);
+// A DefineSprite body from its own tag stream (an End tag is appended unless present).
+Bytes defineSprite(std::uint16_t id, std::uint16_t frameCount, const Bytes& tags);
 
 }  // namespace swf::testing

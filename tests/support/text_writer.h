@@ -10,17 +10,6 @@
 
 namespace swf::testing {
 
-enum TextTagCode : std::uint16_t {
-    kDefineFont = 10,
-    kDefineText = 11,
-    kDefineFontInfo = 13,
-    kDefineText2 = 33,
-    kDefineEditText = 37,
-    kDefineFont2 = 48,
-    kDefineFontInfo2 = 62,
-    kDefineFont3 = 75,
-};
-
 // A glyph as closed polygons in font units (EM square 1024, or 20480 for DefineFont3), y down.
 struct GlyphOutline {
     std::vector<std::vector<std::pair<int, int>>> contours;

@@ -1,0 +1,82 @@
+#pragma once
+
+// Display filters of PlaceObject3 and DefineButton2 records, decoded.
+
+#include <array>
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "swf/format/geometry.h"
+#include "swf/format/shape.h"
+
+namespace swf {
+
+struct DropShadowFilter {
+    Rgba color;
+    double blurX = 0, blurY = 0, angle = 0, distance = 0, strength = 0;  // angle in radians
+    bool inner = false, knockout = false, compositeSource = false;
+    int passes = 1;
+};
+
+struct BlurFilter {
+    double blurX = 0, blurY = 0;
+    int passes = 1;
+};
+
+struct GlowFilter {
+    Rgba color;
+    double blurX = 0, blurY = 0, strength = 0;
+    bool inner = false, knockout = false, compositeSource = false;
+    int passes = 1;
+};
+
+struct BevelFilter {
+    Rgba shadowColor, highlightColor;
+    double blurX = 0, blurY = 0, angle = 0, distance = 0, strength = 0;
+    bool inner = false, knockout = false, compositeSource = false, onTop = false;
+    int passes = 1;
+};
+
+// Gradient glow and gradient bevel share one layout.
+struct GradientFilter {
+    bool bevel = false;  // false: gradient glow
+    std::vector<GradientStop> stops;
+    double blurX = 0, blurY = 0, angle = 0, distance = 0, strength = 0;
+    bool inner = false, knockout = false, compositeSource = false, onTop = false;
+    int passes = 1;
+};
+
+struct ConvolutionFilter {
+    int columns = 0, rows = 0;
+    float divisor = 1, bias = 0;
+    std::vector<float> matrix;  // rows * columns, row by row
+    Rgba defaultColor;
+    bool clamp = false, preserveAlpha = false;
+};
+
+struct ColorMatrixFilter {
+    std::array<float, 20> matrix{};  // 4 rows of 5: r, g, b, a, offset
+};
+
+using Filter = std::variant<DropShadowFilter, BlurFilter, GlowFilter, BevelFilter, GradientFilter,
+                            ConvolutionFilter, ColorMatrixFilter>;
+
+enum class BlendMode : std::uint8_t {
+    Normal = 1,
+    Layer = 2,
+    Multiply = 3,
+    Screen = 4,
+    Lighten = 5,
+    Darken = 6,
+    Difference = 7,
+    Add = 8,
+    Subtract = 9,
+    Invert = 10,
+    Alpha = 11,
+    Erase = 12,
+    Overlay = 13,
+    HardLight = 14,
+};
+
+}  // namespace swf

@@ -1,0 +1,84 @@
+#pragma once
+
+// Byte and bit reader over a span of SWF data. Every read checks the end: a read past it throws
+// FormatError(Truncated) carrying the absolute offset where the reader stopped. Byte reads align
+// to the next whole byte first, as the format requires after bit fields.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "swf/format/error.h"
+#include "swf/format/geometry.h"
+
+namespace swf {
+
+class Reader {
+  public:
+    // base is the absolute offset of data[0] in the uncompressed file (for messages).
+    Reader(std::span<const std::uint8_t> data, std::size_t base = 0) : data_(data), base_(base) {}
+
+    std::size_t position() const { return pos_; }
+    std::size_t offset() const { return base_ + pos_; }
+    std::size_t remaining() const { return data_.size() - pos_; }
+    bool atEnd() const { return pos_ >= data_.size(); }
+    // Bits still unread, counting the unread part of a partly read byte.
+    std::size_t bitsRemaining() const {
+        return remaining() * 8 + static_cast<std::size_t>(bitCount_);
+    }
+
+    std::uint8_t u8();
+    std::uint16_t u16();
+    std::uint32_t u32();
+    std::int16_t s16() { return static_cast<std::int16_t>(u16()); }
+    std::int32_t s32() { return static_cast<std::int32_t>(u32()); }
+    float f32();
+    // As the format stores doubles: the high 32-bit word first, each word little-endian.
+    double f64();
+    float f16();
+    double fixed8() { return s16() / 256.0; }
+    double fixed16() { return s32() / 65536.0; }
+    std::uint32_t encodedU32();
+    // A zero-terminated string decoded to UTF-8: SWF 6 and later store UTF-8, earlier versions
+    // 8-bit text, read as Windows-1252.
+    std::string string(int swfVersion);
+    // A string of exactly n bytes (no terminator), decoded like string().
+    std::string fixedString(std::size_t n, int swfVersion);
+
+    std::span<const std::uint8_t> bytes(std::size_t n);
+    std::vector<std::uint8_t> copy(std::size_t n);
+    std::vector<std::uint8_t> rest() { return copy(remaining()); }
+    void skip(std::size_t n) { bytes(n); }
+
+    std::uint32_t ub(int bits);
+    std::int32_t sb(int bits);
+    // Fixed-point bit field with 16 fraction bits.
+    double fb(int bits) { return sb(bits) / 65536.0; }
+    bool flag() { return ub(1) != 0; }
+    void align() { bitCount_ = 0; }
+
+    Rect rect();
+    Rgba rgb();
+    Rgba rgba();
+    Rgba argb();
+    Matrix matrix();
+    ColorTransform colorTransform(bool withAlpha);
+
+    // Refuses a count whose items cannot fit in what remains, before anything is allocated.
+    void expectItems(std::size_t count, std::size_t minBytesEach);
+
+    [[noreturn]] void fail(const std::string& message) const;
+
+  private:
+    [[noreturn]] void pastEnd(std::size_t wanted) const;
+
+    std::span<const std::uint8_t> data_;
+    std::size_t base_;
+    std::size_t pos_ = 0;
+    std::uint8_t bitBuffer_ = 0;
+    int bitCount_ = 0;  // bits left in bitBuffer_
+};
+
+}  // namespace swf
