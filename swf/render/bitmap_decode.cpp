@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "swf/format/definitions.h"
+
 namespace swf::render {
 
 namespace {
@@ -165,7 +167,7 @@ QImage decodeLossless(const LosslessBitmap& b, std::string* error) {
     std::size_t tableBytes = 0, rowBytes = 0;
     switch (b.format) {
         case 3:
-            tableBytes = std::size_t(std::clamp(b.colorTableSize, 0, 255) + 1) * (alpha ? 4 : 3);
+            tableBytes = std::size_t(std::clamp(b.colorTableEntries, 1, 256)) * (alpha ? 4 : 3);
             rowBytes = (w + 3) & ~std::size_t{3};
             break;
         case 4:
@@ -225,6 +227,27 @@ QImage decodeLossless(const LosslessBitmap& b, std::string* error) {
         }
     }
     return out;
+}
+
+QImage decodeBitmap(const BitmapDefinition& b, ByteSpan jpegTables, std::string* error) {
+    switch (b.kind) {
+        case BitmapKind::Jpeg:
+            return decodeJpegWithTables(jpegTables, b.data, error);
+        case BitmapKind::Jpeg2:
+            return decodeEmbeddedImage(b.data, error);
+        case BitmapKind::Jpeg3:
+        case BitmapKind::Jpeg4: {
+            QImage image = decodeEmbeddedImage(b.data, error);
+            if (image.isNull() || isPngOrGif(b.data) || b.alpha.empty()) return image;
+            return applyAlphaPlane(image, b.alpha, error);
+        }
+        case BitmapKind::Lossless:
+        case BitmapKind::Lossless2:
+            return decodeLossless({b.kind == BitmapKind::Lossless2 ? 2 : 1, b.losslessFormat,
+                                   b.width, b.height, b.colorTableSize, b.data},
+                                  error);
+    }
+    return {};
 }
 
 }  // namespace swf::render

@@ -46,9 +46,21 @@ struct LosslessBitmap {
     int format = 5;   // 3: colour-mapped 8 bit, 4: 15 bit, 5: 24/32 bit
     int width = 0;
     int height = 0;
-    int colorTableSize = 0;  // entries minus one, format 3 only
+    int colorTableEntries = 1;  // format 3 only: 1..256
     ByteSpan zlibData;
 };
 QImage decodeLossless(const LosslessBitmap& bitmap, std::string* error = nullptr);
+
+}  // namespace swf::render
+
+namespace swf {
+struct BitmapDefinition;
+}
+
+namespace swf::render {
+
+// Any bitmap definition of a movie, with the movie's shared JPEG tables for DefineBits.
+QImage decodeBitmap(const BitmapDefinition& bitmap, ByteSpan jpegTables,
+                    std::string* error = nullptr);
 
 }  // namespace swf::render

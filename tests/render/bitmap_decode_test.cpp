@@ -169,7 +169,7 @@ TEST(JpegDecode, DamagedDataIsRefusedNotCrashed) {
 
 struct LosslessCase {
     const char* name;
-    int version, format, tableSize;
+    int version, format, tableEntries;
     Bytes raw;                   // table then rows, before compression
     std::vector<QRgb> expected;  // premultiplied pixels of the 3x2 image, row by row
 };
@@ -217,7 +217,7 @@ TEST(LosslessDecode, EveryPixelFormat) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes data = zlib(c.raw);
-        const QImage image = decodeLossless({c.version, c.format, 3, 2, c.tableSize, data});
+        const QImage image = decodeLossless({c.version, c.format, 3, 2, c.tableEntries, data});
         ASSERT_EQ(image.size(), QSize(3, 2));
         ASSERT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
         for (int i = 0; i < 6; ++i)

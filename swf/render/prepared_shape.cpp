@@ -1,0 +1,205 @@
+#include "swf/render/prepared_shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "swf/render/gradient_brush.h"
+#include "swf/render/shape_geometry.h"
+
+namespace swf::render {
+
+namespace {
+
+bool isBitmapFill(FillType t) {
+    return t == FillType::RepeatingBitmap || t == FillType::ClippedBitmap ||
+           t == FillType::NonSmoothedRepeatingBitmap || t == FillType::NonSmoothedClippedBitmap;
+}
+
+GradientSpec gradientSpec(const FillStyle& style) {
+    GradientSpec spec;
+    spec.kind = style.type == FillType::LinearGradient  ? GradientSpec::Kind::Linear
+                : style.type == FillType::FocalGradient ? GradientSpec::Kind::Focal
+                                                        : GradientSpec::Kind::Radial;
+    spec.spread = style.gradient.spread == SpreadMode::Reflect  ? GradientSpec::Spread::Reflect
+                  : style.gradient.spread == SpreadMode::Repeat ? GradientSpec::Spread::Repeat
+                                                                : GradientSpec::Spread::Pad;
+    spec.interpolation = style.gradient.interpolation == InterpolationMode::Linear
+                             ? GradientSpec::Interpolation::LinearRgb
+                             : GradientSpec::Interpolation::Rgb;
+    spec.focalPoint = style.gradient.focalPoint;
+    for (const auto& s : style.gradient.stops) spec.stops.push_back({s.ratio, toQColor(s.color)});
+    spec.matrix = toQTransform(style.matrix);
+    return spec;
+}
+
+// A clipped bitmap shows its edge pixels beyond its edges. A texture brush repeats instead, so
+// the image gets a one-pixel border copied from its edges: smoothing then blends the edge with
+// itself rather than with the opposite side.
+QImage withCopiedBorder(const QImage& image) {
+    QImage out(image.width() + 2, image.height() + 2, QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h + 2; ++y) {
+        const auto* src =
+            reinterpret_cast<const QRgb*>(image.constScanLine(std::clamp(y - 1, 0, h - 1)));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w + 2; ++x) dst[x] = src[std::clamp(x - 1, 0, w - 1)];
+    }
+    return out;
+}
+
+QBrush bitmapBrush(const QImage& image, const FillStyle& style) {
+    const bool clipped =
+        style.type == FillType::ClippedBitmap || style.type == FillType::NonSmoothedClippedBitmap;
+    QBrush brush(clipped ? withCopiedBorder(image) : image);
+    QTransform t = toQTransform(style.matrix);
+    if (clipped) t = QTransform::fromTranslate(-1, -1) * t;
+    brush.setTransform(t);
+    return brush;
+}
+
+Qt::PenCapStyle capFor(CapStyle c) {
+    switch (c) {
+        case CapStyle::None:
+            return Qt::FlatCap;
+        case CapStyle::Square:
+            return Qt::SquareCap;
+        default:
+            return Qt::RoundCap;
+    }
+}
+
+Qt::PenJoinStyle joinFor(JoinStyle j) {
+    switch (j) {
+        case JoinStyle::Bevel:
+            return Qt::BevelJoin;
+        case JoinStyle::Miter:
+            return Qt::MiterJoin;
+        default:
+            return Qt::RoundJoin;
+    }
+}
+
+QPen penFor(const PreparedItem& item, const QBrush& brush, const QTransform& device,
+            double stageScale) {
+    const LineStyle& l = item.line;
+    QPen pen(brush, l.width);
+    pen.setCapStyle(capFor(l.startCap));
+    pen.setJoinStyle(joinFor(l.join));
+    if (l.join == JoinStyle::Miter) pen.setMiterLimit(std::max(1.0, l.miterLimit));
+    // Strokes never get thinner than a pixel, however far the movie zooms out, and hairlines
+    // (width 0) stay one pixel at any zoom.
+    const double scale = std::sqrt(std::abs(device.determinant()));
+    double pixels = l.width * scale;
+    if (l.noHScale || l.noVScale) pixels = l.width * stageScale;
+    if (l.width == 0 || pixels < 1.0) {
+        pen.setWidthF(1.0);
+        pen.setCosmetic(true);
+    } else if (l.noHScale || l.noVScale) {
+        pen.setWidthF(pixels);
+        pen.setCosmetic(true);
+    }
+    return pen;
+}
+
+}  // namespace
+
+PreparedFill prepareFill(const FillStyle& style, BitmapSource* bitmaps) {
+    PreparedFill f;
+    f.style = style;
+    if (style.type == FillType::Solid) {
+        f.brush = QBrush(toQColor(style.color));
+    } else if (isBitmapFill(style.type)) {
+        f.smooth = style.type == FillType::RepeatingBitmap || style.type == FillType::ClippedBitmap;
+        const QImage* image = bitmaps ? bitmaps->bitmap(style.bitmapId) : nullptr;
+        if (image && !image->isNull())
+            f.brush = bitmapBrush(*image, style);
+        else
+            f.missing = true;
+    } else {
+        f.brush = makeGradientBrush(gradientSpec(style));
+    }
+    return f;
+}
+
+PreparedShape prepareShape(const Shape& shape, bool windingFill, BitmapSource* bitmaps) {
+    PreparedShape out;
+    ShapeGeometry geometry = buildShapeGeometry(shape, windingFill);
+    out.bounds = geometry.bounds;
+    for (auto& group : geometry.groups) {
+        const StyleTable& table = shape.styles[group.table];
+        for (auto& f : group.fills) {
+            PreparedItem item;
+            item.path = std::move(f.path);
+            item.fill = prepareFill(table.fills[f.style], bitmaps);
+            // Id 65535 is what authoring tools write for "no bitmap": not worth a warning.
+            if (item.fill.missing && item.fill.style.bitmapId != 0xFFFF) ++out.missingBitmaps;
+            out.items.push_back(std::move(item));
+        }
+        for (auto& l : group.lines) {
+            PreparedItem item;
+            item.stroke = true;
+            item.path = std::move(l.path);
+            item.line = table.lines[l.style];
+            FillStyle solid;
+            solid.color = item.line.color;
+            item.fill = prepareFill(item.line.fill ? *item.line.fill : solid, bitmaps);
+            out.items.push_back(std::move(item));
+        }
+    }
+    return out;
+}
+
+QBrush brushFor(const PreparedFill& fill, const ColorTransform& cx, double* opacity) {
+    *opacity = 1.0;
+    if (cx.isIdentity()) return fill.brush;
+    switch (fill.style.type) {
+        case FillType::Solid:
+            return QBrush(cx.apply(toQColor(fill.style.color)));
+        case FillType::LinearGradient:
+        case FillType::RadialGradient:
+        case FillType::FocalGradient:
+            break;
+        default:
+            if (cx.onlyScalesAlpha()) {
+                *opacity = std::clamp(cx.multiply[3], 0.0, 1.0);
+                return fill.brush;
+            }
+            break;
+    }
+    if (fill.hasTinted && fill.tintedFor == cx) return fill.tinted;
+    QBrush tinted;
+    if (fill.style.type == FillType::LinearGradient ||
+        fill.style.type == FillType::RadialGradient || fill.style.type == FillType::FocalGradient) {
+        tinted = makeGradientBrush(gradientSpec(fill.style), &cx);
+    } else {
+        tinted = QBrush(cx.apply(fill.brush.textureImage()));
+        tinted.setTransform(fill.brush.transform());
+    }
+    fill.tinted = tinted;
+    fill.tintedFor = cx;
+    fill.hasTinted = true;
+    return tinted;
+}
+
+void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContext& context) {
+    const bool aa = antialiased(context.quality);
+    const double baseOpacity = painter.opacity();
+    for (const PreparedItem& item : shape.items) {
+        if (item.fill.missing) continue;
+        double opacity = 1.0;
+        const QBrush brush = brushFor(item.fill, context.colorTransform, &opacity);
+        painter.setRenderHint(QPainter::Antialiasing, aa);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                              item.fill.smooth && smoothsBitmaps(context.quality));
+        if (opacity != 1.0) painter.setOpacity(baseOpacity * opacity);
+        if (item.stroke) {
+            painter.strokePath(item.path,
+                               penFor(item, brush, painter.worldTransform(), context.stageScale));
+        } else {
+            painter.fillPath(item.path, brush);
+        }
+        if (opacity != 1.0) painter.setOpacity(baseOpacity);
+    }
+}
+
+}  // namespace swf::render

@@ -1,0 +1,60 @@
+#pragma once
+
+// A shape made ready to draw: its paths, and the brushes of its fill and line styles built
+// once. Drawing it with a colour transform only rebuilds what the transform changes.
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cstdint>
+#include <vector>
+
+#include "swf/format/shape.h"
+#include "swf/render/paint_context.h"
+
+namespace swf::render {
+
+// Where shapes find the decoded bitmaps their fills name.
+class BitmapSource {
+  public:
+    virtual ~BitmapSource() = default;
+    // Null when the id names no bitmap (or one that cannot be decoded).
+    virtual const QImage* bitmap(std::uint16_t id) = 0;
+};
+
+struct PreparedFill {
+    FillStyle style;
+    QBrush brush;  // without colour transform; texture brushes carry the bitmap
+    bool smooth = false;
+    bool missing = false;  // a bitmap fill whose bitmap is not there: drawn as nothing
+    // The brush under the last non-trivial colour transform, kept for the next frame.
+    mutable ColorTransform tintedFor;
+    mutable QBrush tinted;
+    mutable bool hasTinted = false;
+};
+
+struct PreparedItem {
+    bool stroke = false;
+    QPainterPath path;  // twips
+    PreparedFill fill;  // fills, and lines drawn with a fill style
+    LineStyle line;     // strokes only
+};
+
+struct PreparedShape {
+    std::vector<PreparedItem> items;  // in drawing order
+    QRectF bounds;                    // twips, lines without width
+    int missingBitmaps = 0;
+};
+
+PreparedFill prepareFill(const FillStyle& style, BitmapSource* bitmaps);
+PreparedShape prepareShape(const Shape& shape, bool windingFill, BitmapSource* bitmaps);
+
+// The brush of a fill under a colour transform; `opacity` receives what the painter's opacity
+// must be multiplied by (bitmaps whose transform only scales alpha keep their pixels).
+QBrush brushFor(const PreparedFill& fill, const ColorTransform& cx, double* opacity);
+
+// Draws with the painter's current transform mapping the shape's twips to the device.
+void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContext& context);
+
+}  // namespace swf::render

@@ -1,0 +1,184 @@
+#include "swf/render/shape_geometry.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace swf::render {
+
+namespace {
+
+struct Point {
+    std::int32_t x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+    std::uint64_t key() const { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y); }
+    QPointF q() const { return QPointF(x, y); }
+};
+
+struct Edge {
+    Point from, control, to;
+    bool curve = false;
+    Edge reversed() const { return {to, control, from, curve}; }
+};
+
+void addEdge(QPainterPath& path, const Edge& e) {
+    if (e.curve)
+        path.quadTo(e.control.q(), e.to.q());
+    else
+        path.lineTo(e.to.q());
+}
+
+// Chains a style's edges into closed contours: from any unused edge, keep taking an unused
+// edge that starts where the last one ended until the contour is back at its start.
+QPainterPath joinContours(const std::vector<Edge>& edges, Qt::FillRule rule) {
+    std::unordered_multimap<std::uint64_t, std::size_t> byStart;
+    byStart.reserve(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) byStart.emplace(edges[i].from.key(), i);
+    std::vector<bool> used(edges.size(), false);
+
+    QPainterPath path;
+    path.setFillRule(rule);
+    for (std::size_t first = 0; first < edges.size(); ++first) {
+        if (used[first]) continue;
+        used[first] = true;
+        const Point start = edges[first].from;
+        path.moveTo(start.q());
+        addEdge(path, edges[first]);
+        Point at = edges[first].to;
+        while (!(at == start)) {
+            auto [lo, hi] = byStart.equal_range(at.key());
+            std::size_t next = edges.size();
+            for (auto it = lo; it != hi; ++it) {
+                if (!used[it->second]) {
+                    next = it->second;
+                    break;
+                }
+            }
+            if (next == edges.size()) break;  // an open contour: closing it is the best guess
+            used[next] = true;
+            addEdge(path, edges[next]);
+            at = edges[next].to;
+        }
+        path.closeSubpath();
+    }
+    return path;
+}
+
+// Lines follow the records' order; a new subpath starts wherever the pen jumps.
+QPainterPath chainLines(const std::vector<Edge>& edges) {
+    QPainterPath path;
+    Point at, subpathStart;
+    bool open = false;
+    for (const Edge& e : edges) {
+        if (!open || !(e.from == at)) {
+            path.moveTo(e.from.q());
+            subpathStart = e.from;
+            open = true;
+        }
+        addEdge(path, e);
+        at = e.to;
+        // A line that returns to its start is closed so that its last corner gets a join.
+        if (at == subpathStart) {
+            path.closeSubpath();
+            open = false;
+        }
+    }
+    return path;
+}
+
+class GroupCollector {
+  public:
+    GroupCollector(const Shape& shape, bool winding) : shape_(shape), winding_(winding) {}
+
+    void start(std::size_t table) {
+        flush();
+        table_ = table;
+        fills_.clear();
+        lines_.clear();
+    }
+    std::size_t fillCount() const { return tableAt().fills.size(); }
+    std::size_t lineCount() const { return tableAt().lines.size(); }
+
+    void edge(const Edge& e, int fill0, int fill1, int line) {
+        if (fill0 > 0) fills_[fill0 - 1].push_back(e.reversed());
+        if (fill1 > 0) fills_[fill1 - 1].push_back(e);
+        if (line > 0) lines_[line - 1].push_back(e);
+    }
+
+    ShapeGeometry finish() {
+        flush();
+        return std::move(out_);
+    }
+
+  private:
+    const StyleTable& tableAt() const {
+        static const StyleTable empty;
+        return table_ < shape_.styles.size() ? shape_.styles[table_] : empty;
+    }
+
+    void flush() {
+        if (fills_.empty() && lines_.empty()) return;
+        StyleGroup group;
+        group.table = table_;
+        const Qt::FillRule rule = winding_ ? Qt::WindingFill : Qt::OddEvenFill;
+        for (auto& [style, edges] : fills_) {
+            group.fills.push_back({std::uint16_t(style), joinContours(edges, rule)});
+            out_.bounds |= group.fills.back().path.boundingRect();
+        }
+        for (auto& [style, edges] : lines_) {
+            group.lines.push_back({std::uint16_t(style), chainLines(edges)});
+            out_.bounds |= group.lines.back().path.boundingRect();
+        }
+        out_.groups.push_back(std::move(group));
+        fills_.clear();
+        lines_.clear();
+    }
+
+    const Shape& shape_;
+    bool winding_;
+    std::size_t table_ = 0;
+    // Ordered by style index: styles are drawn in table order.
+    std::map<int, std::vector<Edge>> fills_, lines_;
+    ShapeGeometry out_;
+};
+
+}  // namespace
+
+ShapeGeometry buildShapeGeometry(const Shape& shape, bool windingFill) {
+    GroupCollector groups(shape, windingFill);
+    groups.start(0);
+    int fill0 = 0, fill1 = 0, line = 0;
+    Point pen;
+    // A style index past the table draws nothing rather than something arbitrary.
+    auto checked = [](int index, std::size_t count) {
+        return index > 0 && std::size_t(index) <= count ? index : 0;
+    };
+    for (const ShapeRecord& r : shape.records) {
+        switch (r.type) {
+            case ShapeRecord::Type::StyleChange:
+                if (r.flags & ShapeRecord::kNewStyles) {
+                    groups.start(r.styleTable);
+                    fill0 = fill1 = line = 0;
+                }
+                if (r.flags & ShapeRecord::kMoveTo) pen = {r.x, r.y};
+                if (r.flags & ShapeRecord::kFill0) fill0 = checked(r.fill0, groups.fillCount());
+                if (r.flags & ShapeRecord::kFill1) fill1 = checked(r.fill1, groups.fillCount());
+                if (r.flags & ShapeRecord::kLine) line = checked(r.line, groups.lineCount());
+                break;
+            case ShapeRecord::Type::Line: {
+                const Point to{r.x, r.y};
+                groups.edge({pen, pen, to, false}, fill0, fill1, line);
+                pen = to;
+                break;
+            }
+            case ShapeRecord::Type::Curve: {
+                const Point to{r.anchorX, r.anchorY};
+                groups.edge({pen, {r.x, r.y}, to, true}, fill0, fill1, line);
+                pen = to;
+                break;
+            }
+        }
+    }
+    return groups.finish();
+}
+
+}  // namespace swf::render
