@@ -179,7 +179,7 @@ TEST(LosslessDecode, EveryPixelFormat) {
         {"colour-mapped rows padded to four bytes",
          1,
          3,
-         1,
+         2,
          {255, 0, 0, 0, 0, 255,  // two RGB entries
           0, 1, 0, 9,            // row 0 and its padding byte
           1, 1, 7, 9},           // row 1; index 7 is past the table
@@ -187,7 +187,7 @@ TEST(LosslessDecode, EveryPixelFormat) {
         {"colour-mapped with alpha",
          2,
          3,
-         0,
+         1,
          {100, 50, 0, 128,  // one RGBA entry, premultiplied
           0, 0, 0, 0, 0, 0, 0, 0},
          std::vector<QRgb>(6, qRgba(100, 50, 0, 128))},
