@@ -57,23 +57,23 @@ int blurReach(double blurX, double blurY, int passes) {
 
 }  // namespace
 
-int filterMargin(const BlurFilter& f) {
+int filterMargin(const BlurParams& f) {
     return blurReach(f.blurX, f.blurY, f.passes);
 }
 
-int filterMargin(const ShadowFilter& f) {
+int filterMargin(const ShadowParams& f) {
     if (f.inner) return 0;
     return blurReach(f.blurX, f.blurY, f.passes) + int(std::ceil(std::abs(f.distance)));
 }
 
-QImage applyBlur(const QImage& layer, const BlurFilter& f) {
+QImage applyBlur(const QImage& layer, const BlurParams& f) {
     QImage out = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     boxBlur(out.bits(), out.width(), out.height(), out.bytesPerLine(), 4, f.blurX, f.blurY,
             f.passes, 0);
     return out;
 }
 
-QImage applyShadow(const QImage& layer, const ShadowFilter& f) {
+QImage applyShadow(const QImage& layer, const ShadowParams& f) {
     const QImage src = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = src.width(), h = src.height();
     if (w == 0 || h == 0) return src;

@@ -11,13 +11,13 @@ namespace swf::render {
 
 // Box blur: each pass averages over a window of blurX by blurY pixels; three passes come close
 // to a Gaussian.
-struct BlurFilter {
+struct BlurParams {
     double blurX = 4, blurY = 4;
     int passes = 1;
 };
 
 // Drop shadow and glow share one recipe; a glow is a shadow at distance zero.
-struct ShadowFilter {
+struct ShadowParams {
     QColor color = Qt::black;
     double blurX = 4, blurY = 4;
     double angle = 0.785398;  // radians
@@ -33,11 +33,11 @@ struct ShadowFilter {
 using ColorMatrix = std::array<float, 20>;
 
 // How many pixels the filter can reach beyond the object on each side.
-int filterMargin(const BlurFilter& f);
-int filterMargin(const ShadowFilter& f);
+int filterMargin(const BlurParams& f);
+int filterMargin(const ShadowParams& f);
 
-QImage applyBlur(const QImage& layer, const BlurFilter& f);
-QImage applyShadow(const QImage& layer, const ShadowFilter& f);
+QImage applyBlur(const QImage& layer, const BlurParams& f);
+QImage applyShadow(const QImage& layer, const ShadowParams& f);
 QImage applyColorMatrix(const QImage& layer, const ColorMatrix& m);
 
 }  // namespace swf::render

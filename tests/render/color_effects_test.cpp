@@ -140,12 +140,12 @@ TEST(Filters, BoxBlurSpreadsByItsWindowAndKeepsTheTotal) {
     const QImage three = applyBlur(src, {5, 5, 3});
     EXPECT_GT(qAlpha(three.pixel(9, 20)), 0);  // three passes reach three times as far
     EXPECT_NEAR(total(three), total(src), 40 * 40 * 2);
-    EXPECT_LE(filterMargin(BlurFilter{5, 5, 3}), 12);
-    EXPECT_GE(filterMargin(BlurFilter{5, 5, 3}), 6);
+    EXPECT_LE(filterMargin(BlurParams{5, 5, 3}), 12);
+    EXPECT_GE(filterMargin(BlurParams{5, 5, 3}), 6);
 }
 
 TEST(Filters, DropShadowSitsAtItsOffsetBehindTheObject) {
-    ShadowFilter f;
+    ShadowParams f;
     f.color = QColor(255, 0, 0);
     f.blurX = f.blurY = 1;
     f.angle = 0;  // to the right
@@ -165,7 +165,7 @@ TEST(Filters, DropShadowSitsAtItsOffsetBehindTheObject) {
 }
 
 TEST(Filters, GlowInnerAndOuter) {
-    ShadowFilter glow;
+    ShadowParams glow;
     glow.color = QColor(0, 0, 255);
     glow.distance = 0;
     glow.blurX = glow.blurY = 5;

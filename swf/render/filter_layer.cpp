@@ -1,0 +1,50 @@
+#include "swf/render/filter_layer.h"
+
+#include "swf/render/paint_context.h"
+
+namespace swf::render {
+
+std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double scale,
+                                      RenderWarnings& warnings) {
+    std::vector<LayerFilter> out;
+    for (const Filter& f : filters) {
+        if (const auto* b = std::get_if<BlurFilter>(&f)) {
+            out.push_back(BlurParams{b->blurX * scale, b->blurY * scale, b->passes});
+        } else if (const auto* s = std::get_if<DropShadowFilter>(&f)) {
+            out.push_back(ShadowParams{toQColor(s->color), s->blurX * scale, s->blurY * scale,
+                                       s->angle, s->distance * scale, s->strength, s->passes,
+                                       s->inner, s->knockout, !s->compositeSource});
+        } else if (const auto* g = std::get_if<GlowFilter>(&f)) {
+            out.push_back(ShadowParams{toQColor(g->color), g->blurX * scale, g->blurY * scale, 0,
+                                       0, g->strength, g->passes, g->inner, g->knockout,
+                                       !g->compositeSource});
+        } else if (const auto* m = std::get_if<ColorMatrixFilter>(&f)) {
+            out.push_back(m->matrix);
+        } else if (std::holds_alternative<BevelFilter>(f)) {
+            warnings.add("bevel filter not drawn");
+        } else if (const auto* gf = std::get_if<GradientFilter>(&f)) {
+            warnings.add(gf->bevel ? "gradient bevel filter not drawn"
+                                   : "gradient glow filter not drawn");
+        } else {
+            warnings.add("convolution filter not drawn");
+        }
+    }
+    return out;
+}
+
+int filtersMargin(const std::vector<LayerFilter>& filters) {
+    int margin = 0;
+    for (const LayerFilter& f : filters) {
+        if (const auto* b = std::get_if<BlurParams>(&f)) margin += filterMargin(*b);
+        if (const auto* s = std::get_if<ShadowParams>(&f)) margin += filterMargin(*s);
+    }
+    return margin;
+}
+
+QImage applyLayerFilter(const QImage& layer, const LayerFilter& filter) {
+    if (const auto* b = std::get_if<BlurParams>(&filter)) return applyBlur(layer, *b);
+    if (const auto* s = std::get_if<ShadowParams>(&filter)) return applyShadow(layer, *s);
+    return applyColorMatrix(layer, std::get<ColorMatrix>(filter));
+}
+
+}  // namespace swf::render
