@@ -1,0 +1,94 @@
+// Seeking backward from the last frame of a 5,000-frame movie. The goal is well under one frame
+// interval at 30 frames a second (33 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "swf/format/movie.h"
+#include "swf/player/player.h"
+#include "timeline_tags.h"
+
+namespace {
+
+using namespace swf::testing;
+
+constexpr int kFrames = 5000;
+constexpr int kDepths = 60;
+
+// Sixty depths of shapes and small sprites; every frame moves a dozen of them, and every few
+// frames some are removed, placed anew or replaced, as tweened animations do.
+std::shared_ptr<const swf::Movie> longMovie() {
+    static const auto movie = [] {
+        MovieBuilder m;
+        std::vector<Tag> first = {rectShapeTag(1, 200, 200), rectShapeTag(2, 400, 100),
+                                  spriteTag(3, {{placeTag(1, 1)}, {moveTag(1, 10, 0)}})};
+        for (int d = 1; d <= kDepths; ++d) {
+            first.push_back(
+                placeTag(static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(1 + d % 3)));
+        }
+        addFrame(m, first);
+        for (int f = 1; f < kFrames; ++f) {
+            std::vector<Tag> tags;
+            for (int k = 0; k < 12; ++k) {
+                const auto depth = static_cast<std::uint16_t>(1 + (f * 7 + k * 5) % kDepths);
+                tags.push_back(moveTag(depth, (f * 13 + k) % 8000, (f * 3 + k) % 6000));
+            }
+            if (f % 5 == 0) {
+                const auto depth = static_cast<std::uint16_t>(1 + (f / 5) % kDepths);
+                tags.push_back(removeTag(depth));
+                tags.push_back(placeTag(depth, static_cast<std::uint16_t>(1 + f % 3), f % 8000, 0));
+            }
+            if (f % 7 == 0)
+                tags.push_back(replaceTag(static_cast<std::uint16_t>(1 + f % kDepths), 2));
+            addFrame(m, tags);
+        }
+        return std::make_shared<const swf::Movie>(swf::parseMovie(m.build()));
+    }();
+    return movie;
+}
+
+// Seeks from the last frame back to the frame given as the argument; only the seek is timed.
+void BM_SeekBackwardFromLastFrame(benchmark::State& state) {
+    swf::Player player(longMovie());
+    player.stop();
+    const int target = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        player.gotoFrame(kFrames);
+        const auto start = std::chrono::steady_clock::now();
+        player.gotoFrame(target);
+        const auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(player.displayList().size());
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["instances"] = static_cast<double>(player.displayList().size());
+}
+BENCHMARK(BM_SeekBackwardFromLastFrame)
+    ->Arg(1)
+    ->Arg(kFrames / 2)
+    ->Arg(kFrames - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Playing every frame once, for comparison: the cost of one tick.
+void BM_AdvanceOneFrame(benchmark::State& state) {
+    swf::Player player(longMovie());
+    for (auto _ : state) {
+        player.advance();
+        benchmark::DoNotOptimize(player.version());
+    }
+}
+BENCHMARK(BM_AdvanceOneFrame)->Unit(benchmark::kMicrosecond);
+
+// A fresh player's first seek to the end indexes the whole timeline once.
+void BM_FirstSeekToTheEnd(benchmark::State& state) {
+    for (auto _ : state) {
+        swf::Player player(longMovie());
+        player.gotoFrame(kFrames);
+        benchmark::DoNotOptimize(player.displayList().size());
+    }
+}
+BENCHMARK(BM_FirstSeekToTheEnd)->Unit(benchmark::kMillisecond);
+
+}  // namespace
