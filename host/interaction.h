@@ -34,7 +34,8 @@ struct FileOpenRequest {
 enum class HelpCommand { Contents, PartialKeySearch };
 
 struct HelpRequest {
-    QString file;
+    quintptr window = 0;  // native handle of the window asking
+    QString file;         // "" when no help file is named
     HelpCommand command = HelpCommand::Contents;
 };
 
@@ -45,7 +46,8 @@ class Interaction {
     virtual void beep() = 0;
     // The chosen path, or "" when the person cancelled.
     virtual QString openFile(const FileOpenRequest& request) = 0;
-    virtual void showHelp(const HelpRequest& request) = 0;
+    // Shows the help file; false when nothing could be shown (no file named, none readable).
+    virtual bool showHelp(const HelpRequest& request) = 0;
     // A modal window has just been shown and waits for its user; the runtime runs its event loop
     // afterwards unless the window was unloaded meanwhile.
     virtual void modalShown(Form& form) = 0;

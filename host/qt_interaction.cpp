@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -37,8 +38,10 @@ QString QtInteraction::openFile(const FileOpenRequest& request) {
                                         qtFileFilter(request.filter));
 }
 
-void QtInteraction::showHelp(const HelpRequest& request) {
+bool QtInteraction::showHelp(const HelpRequest& request) {
+    if (request.file.isEmpty() || !QFileInfo(request.file).isFile()) return false;
     openHelpWindow(request);
+    return true;
 }
 
 namespace {

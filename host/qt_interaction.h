@@ -11,7 +11,7 @@ class QtInteraction : public Interaction {
     void messageBox(const MessageBoxRequest& request) override;
     void beep() override;
     QString openFile(const FileOpenRequest& request) override;
-    void showHelp(const HelpRequest& request) override;
+    bool showHelp(const HelpRequest& request) override;
     void modalShown(Form&) override {}
 };
 

@@ -24,13 +24,14 @@ QString ScriptedInteraction::openFile(const FileOpenRequest& request) {
     return answer;
 }
 
-void ScriptedInteraction::showHelp(const HelpRequest& request) {
+bool ScriptedInteraction::showHelp(const HelpRequest& request) {
     helpRequests.push_back(request);
     if (helpFailure) {
         RuntimeError error = *helpFailure;
         helpFailure.reset();
         throw error;
     }
+    return !request.file.isEmpty();
 }
 
 void ScriptedInteraction::modalShown(Form& form) {

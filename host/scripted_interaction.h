@@ -31,7 +31,7 @@ class ScriptedInteraction : public Interaction {
     void messageBox(const MessageBoxRequest& request) override;
     void beep() override { ++beeps; }
     QString openFile(const FileOpenRequest& request) override;
-    void showHelp(const HelpRequest& request) override;
+    bool showHelp(const HelpRequest& request) override;
     void modalShown(Form& form) override;
 };
 

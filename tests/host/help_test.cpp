@@ -1,0 +1,55 @@
+#include "host/help_window.h"
+#include "host/scripted_interaction.h"
+#include "host/win_help.h"
+#include "qt_print.h"
+#include "qt_test_application.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+namespace {
+
+TEST(WinHelp, PassesContentsAndSearchRequestsAndRefusesOthersQuietly) {
+    host::ScriptedInteraction people;
+    const std::int16_t zero = 0;
+    EXPECT_EQ(host::WinHelp(7, "guide.txt", host::kHelpContents, &zero), 1);
+    EXPECT_EQ(host::WinHelp(7, "guide.txt", host::kHelpPartialKey, &zero), 1);
+    EXPECT_EQ(host::WinHelp(7, "", host::kHelpContents, &zero), 0)
+        << "nothing named, nothing shown";
+    EXPECT_EQ(host::WinHelp(7, "guide.txt", 99, &zero), 0);
+    EXPECT_EQ(host::WinHelp(7, "guide.txt", host::kHelpPartialKey, nullptr), 0);
+    ASSERT_EQ(people.helpRequests.size(), 3u);
+    EXPECT_EQ(people.helpRequests[0].window, 7u);
+    EXPECT_EQ(people.helpRequests[1].command, host::HelpCommand::PartialKeySearch);
+    EXPECT_EQ(people.helpRequests[2].file, "");
+}
+
+TEST(HelpWindow, ShowsTheFileAtItsContentsOrWithAnEmptyKeyword) {
+    host::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    QFile file(dir.filePath("guide.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<h1>Playing movies</h1><p>Press F5 to play.</p>");
+    file.close();
+
+    QWidget* contents = host::openHelpWindow({0, file.fileName(), host::HelpCommand::Contents});
+    auto* text = contents->findChild<QTextBrowser*>("Contents");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toPlainText().contains("Press F5 to play."));
+    EXPECT_EQ(contents->findChild<QLineEdit*>("Keyword"), nullptr);
+    EXPECT_TRUE(contents->windowTitle().startsWith("guide.html"));
+    delete contents;
+
+    QWidget* search =
+        host::openHelpWindow({0, file.fileName(), host::HelpCommand::PartialKeySearch});
+    auto* keyword = search->findChild<QLineEdit*>("Keyword");
+    ASSERT_NE(keyword, nullptr);
+    EXPECT_TRUE(keyword->text().isEmpty());
+    delete search;
+}
+
+}  // namespace
