@@ -10,7 +10,12 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace swf {
+struct Movie;
+}
 
 namespace host {
 
@@ -23,6 +28,7 @@ struct MovieInfo {
     double frameRate = 0;
     int frameCount = 0;
     QColor background = Qt::white;
+    std::shared_ptr<const swf::Movie> parsed;  // the whole decoded movie
 };
 
 class FlashControl : public MovieControl {

@@ -47,14 +47,15 @@ class FlashControlTest : public ::testing::Test {
 };
 
 TEST_F(FlashControlTest, OpensLocalMoviesAndReadsTheirHeader) {
-    for (Compression c : {Compression::None, Compression::Zlib}) {
+    for (Compression c : {Compression::None, Compression::Zlib, Compression::Lzma}) {
         const QString path = write("red.swf", redMovie(c));
         for (const QString& source : {path, QUrl::fromLocalFile(path).toString()}) {
             FlashControl control;
             control.put(DispId::Movie, source);
             ASSERT_TRUE(control.movie().has_value()) << source.toStdString();
             const host::MovieInfo& info = *control.movie();
-            EXPECT_EQ(info.signature, c == Compression::None ? 'F' : 'C');
+            EXPECT_EQ(info.signature, "FCZ"[static_cast<int>(c)]);
+            EXPECT_NE(info.parsed, nullptr);
             EXPECT_EQ(info.version, 6);
             EXPECT_EQ(info.stage, QRectF(0, 0, 400, 200));
             EXPECT_DOUBLE_EQ(info.frameRate, 12.5);
