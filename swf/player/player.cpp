@@ -4,8 +4,10 @@
 
 namespace swf {
 
-Player::Player(std::shared_ptr<const Movie> movie, PlayerLimits limits)
-    : movie_(std::move(movie)), scripts_(std::make_unique<SimpleFrameScripts>()) {
+Player::Player(std::shared_ptr<const Movie> movie, PlayerLimits limits,
+               std::unique_ptr<FrameScriptRunner> scripts)
+    : movie_(std::move(movie)),
+      scripts_(scripts ? std::move(scripts) : std::make_unique<SimpleFrameScripts>()) {
     context_.movie = movie_.get();
     context_.limits = limits;
     context_.scripts = scripts_.get();

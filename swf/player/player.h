@@ -24,7 +24,10 @@ namespace swf {
 
 class Player {
   public:
-    explicit Player(std::shared_ptr<const Movie> movie, PlayerLimits limits = {});
+    // The first frame is entered, and its scripts run, before the constructor returns; a
+    // runner given here (instead of SimpleFrameScripts) already runs those.
+    explicit Player(std::shared_ptr<const Movie> movie, PlayerLimits limits = {},
+                    std::unique_ptr<FrameScriptRunner> scripts = nullptr);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;

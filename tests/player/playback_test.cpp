@@ -199,15 +199,20 @@ TEST(Playback, AReplacementRunnerGetsEachFrameScriptParentFirst) {
     addFrame(m, {rectShapeTag(kSquare, 200, 200),
                  spriteTag(10, {{actionTag({0x0b})}, {actionTag({0x0d})}}), actionTag({0x0a})});
     addFrame(m, {placeTag(1, 10), actionTag({0x0c})});
-    auto player = playerFor(m.build());
     std::vector<int> log;
-    player->setFrameScriptRunner(std::make_unique<RecordingRunner>(&log));
+    auto player = std::make_unique<Player>(std::make_shared<const Movie>(parseMovie(m.build())),
+                                           PlayerLimits{}, std::make_unique<RecordingRunner>(&log));
     player->advance();  // frame 2 places the sprite: the movie's script, then the sprite's
     player->advance();  // back to frame 1, without the sprite
     player->gotoFrame(2);
     player->stop();
     player->advance();  // only the sprite moves on
-    EXPECT_EQ(log, (std::vector<int>{0x0c, 0x0b, 0x0a, 0x0c, 0x0b, 0x0d}));
+    EXPECT_EQ(log, (std::vector<int>{0x0a, 0x0c, 0x0b, 0x0a, 0x0c, 0x0b, 0x0d}));
+    // A runner set later takes over from the next script on.
+    std::vector<int> later;
+    player->setFrameScriptRunner(std::make_unique<RecordingRunner>(&later));
+    player->advance();
+    EXPECT_EQ(later, (std::vector<int>{0x0b}));
 }
 
 }  // namespace
