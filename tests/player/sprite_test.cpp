@@ -20,6 +20,16 @@ std::vector<Tag> definitions() {
     return {rectShapeTag(kSquare, 200, 200), rectShapeTag(kWide, 400, 100), walker()};
 }
 
+// The walker placed at depth 1 on the first frame, then the given frames.
+Bytes walkerMovie(const std::vector<std::vector<Tag>>& laterFrames) {
+    MovieBuilder m;
+    std::vector<Tag> first = definitions();
+    first.push_back(placeTag(1, kWalker));
+    addFrame(m, first);
+    for (const auto& frame : laterFrames) addFrame(m, frame);
+    return m.build();
+}
+
 const DisplayObject& at(const Player& player, int depth) {
     const DisplayObject* o = player.displayList().at(depth);
     if (!o) throw std::runtime_error("nothing at depth " + std::to_string(depth));
@@ -27,16 +37,8 @@ const DisplayObject& at(const Player& player, int depth) {
 }
 
 TEST(Sprite, RunsOnItsOwnAndRestartsWhenPlacedAnew) {
-    MovieBuilder m;
-    std::vector<Tag> first = definitions();
-    first.push_back(placeTag(1, kWalker));
-    addFrame(m, first);
-    addFrame(m, {moveTag(1, 500, 0)});
-    addFrame(m, {});
-    addFrame(m, {removeTag(1)});
-    addFrame(m, {placeTag(1, kWalker)});
-    addFrame(m, {});
-    auto player = playerFor(m.build());
+    auto player = playerFor(
+        walkerMovie({{moveTag(1, 500, 0)}, {}, {removeTag(1)}, {placeTag(1, kWalker)}, {}}));
     // Sprite frame per main frame (0: not on stage); it loops after its fourth frame.
     const int expected[] = {1, 2, 3, 0, 1, 2, 1, 2, 3, 0};
     for (int tick = 0; tick < 10; ++tick) {
@@ -55,13 +57,7 @@ TEST(Sprite, RunsOnItsOwnAndRestartsWhenPlacedAnew) {
 }
 
 TEST(Sprite, KeepsPlayingWhileTheMovieIsStoppedAndKeepsItsFrameAcrossSeeks) {
-    MovieBuilder m;
-    std::vector<Tag> first = definitions();
-    first.push_back(placeTag(1, kWalker));
-    addFrame(m, first);
-    addFrame(m, {moveTag(1, 500, 0)});
-    addFrame(m, {placeTag(2, kWide)});
-    auto player = playerFor(m.build());
+    auto player = playerFor(walkerMovie({{moveTag(1, 500, 0)}, {placeTag(2, kWide)}}));
     player->stop();
     player->advance();
     player->advance();

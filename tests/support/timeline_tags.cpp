@@ -9,23 +9,28 @@ Tag placeTag(const Place& p) {
     return {code, placeObject(p)};
 }
 
-Tag placeTag(std::uint16_t depth, std::uint16_t characterId, std::int32_t x, std::int32_t y) {
+namespace {
+
+Place translatedTo(std::uint16_t depth, std::int32_t x, std::int32_t y) {
     Place p;
     p.depth = depth;
-    p.characterId = characterId;
     p.hasMatrix = true;
     p.matrix.translateX = x;
     p.matrix.translateY = y;
+    return p;
+}
+
+}  // namespace
+
+Tag placeTag(std::uint16_t depth, std::uint16_t characterId, std::int32_t x, std::int32_t y) {
+    Place p = translatedTo(depth, x, y);
+    p.characterId = characterId;
     return placeTag(p);
 }
 
 Tag moveTag(std::uint16_t depth, std::int32_t x, std::int32_t y) {
-    Place p;
+    Place p = translatedTo(depth, x, y);
     p.move = true;
-    p.depth = depth;
-    p.hasMatrix = true;
-    p.matrix.translateX = x;
-    p.matrix.translateY = y;
     return placeTag(p);
 }
 
