@@ -11,31 +11,6 @@ int bitsForAll(std::initializer_list<std::int32_t> values) {
     return bits;
 }
 
-void writeMatrix(BitWriter& w, const TextMatrix& m) {
-    bool scaled = m.scaleX != 1 || m.scaleY != 1;
-    w.ub(scaled, 1);
-    if (scaled) {
-        auto fixed = [](double v) { return static_cast<std::int32_t>(v * 65536); };
-        int bits = bitsForAll({fixed(m.scaleX), fixed(m.scaleY)});
-        w.ub(bits, 5);
-        w.fb(m.scaleX, bits);
-        w.fb(m.scaleY, bits);
-    }
-    w.ub(0, 1);  // no rotation
-    int bits = m.translateX || m.translateY ? bitsForAll({m.translateX, m.translateY}) : 0;
-    w.ub(bits, 5);
-    w.sb(m.translateX, bits);
-    w.sb(m.translateY, bits);
-    w.align();
-}
-
-void writeColor(BitWriter& w, std::uint32_t rgba, bool alpha) {
-    w.u8(rgba >> 24);
-    w.u8(rgba >> 16);
-    w.u8(rgba >> 8);
-    if (alpha) w.u8(rgba);
-}
-
 // Shapes of all glyphs after an offset table; offsets count from the table's start.
 Bytes glyphTable(const std::vector<GlyphOutline>& glyphs, bool wideOffsets,
                  std::size_t extraOffsets, std::vector<std::uint32_t>& offsets) {
@@ -44,7 +19,9 @@ Bytes glyphTable(const std::vector<GlyphOutline>& glyphs, bool wideOffsets,
     std::size_t tableSize = entry * (glyphs.size() + extraOffsets);
     for (const auto& g : glyphs) {
         offsets.push_back(static_cast<std::uint32_t>(tableSize + shapes.size()));
-        Bytes s = glyphShape(g);
+        BitWriter w;
+        glyphShape(g).write(w, 1, false);
+        const Bytes& s = w.data();
         shapes.insert(shapes.end(), s.begin(), s.end());
     }
     offsets.push_back(static_cast<std::uint32_t>(tableSize + shapes.size()));  // end of shapes
@@ -57,45 +34,25 @@ GlyphOutline squareGlyph(int left, int top, int size) {
     return {{{{left, top}, {left + size, top}, {left + size, top + size}, {left, top + size}}}};
 }
 
-Bytes glyphShape(const GlyphOutline& glyph) {
-    BitWriter w;
-    w.ub(1, 4);  // fill bits
-    w.ub(0, 4);  // line bits
+ShapeDesc glyphShape(const GlyphOutline& glyph) {
+    ShapeDesc shape;
     bool first = true;
-    int x = 0, y = 0;
     for (const auto& contour : glyph.contours) {
         if (contour.empty()) continue;
-        auto [mx, my] = contour.front();
-        w.ub(0, 1);              // style change
-        w.ub(0, 2);              // no new styles, no line style
-        w.ub(first ? 1 : 0, 1);  // fill style 1
-        w.ub(0, 1);              // fill style 0
-        w.ub(1, 1);              // move to
-        int bits = bitsForAll({mx, my});
-        w.ub(bits, 5);
-        w.sb(mx, bits);
-        w.sb(my, bits);
-        if (first) w.ub(1, 1);
+        auto [x, y] = contour.front();
+        if (first)
+            shape.moveStyle(x, y, -1, 1, -1);
+        else
+            shape.moveTo(x, y);
         first = false;
-        x = mx;
-        y = my;
         for (std::size_t i = 1; i <= contour.size(); ++i) {
             auto [px, py] = contour[i % contour.size()];
-            int dx = px - x, dy = py - y;
-            int edgeBits = std::max(2, bitsForAll({dx, dy}));
-            w.ub(1, 1);  // edge
-            w.ub(1, 1);  // straight
-            w.ub(edgeBits - 2, 4);
-            w.ub(1, 1);  // general line
-            w.sb(dx, edgeBits);
-            w.sb(dy, edgeBits);
+            shape.lineBy(px - x, py - y);
             x = px;
             y = py;
         }
     }
-    w.ub(0, 6);  // end of shape
-    w.align();
-    return w.data();
+    return shape;
 }
 
 Bytes defineFont2Body(const FontSpec& font, int version) {
@@ -167,7 +124,7 @@ Bytes defineFontInfoBody(const FontSpec& font, int version) {
     return w.data();
 }
 
-Bytes defineTextBody(std::uint16_t id, const Rect& bounds, const TextMatrix& matrix,
+Bytes defineTextBody(std::uint16_t id, const Rect& bounds, const Matrix& matrix,
                      const std::vector<TextRecordSpec>& records, int version) {
     std::uint32_t maxIndex = 0;
     std::int32_t minAdvance = 0, maxAdvance = 0;
@@ -189,11 +146,11 @@ Bytes defineTextBody(std::uint16_t id, const Rect& bounds, const TextMatrix& mat
         w.ub(1, 1);
         w.ub(0, 3);
         w.ub(r.fontId.has_value(), 1);
-        w.ub(r.rgba.has_value(), 1);
+        w.ub(r.color.has_value(), 1);
         w.ub(r.y.has_value(), 1);
         w.ub(r.x.has_value(), 1);
         if (r.fontId) w.u16(*r.fontId);
-        if (r.rgba) writeColor(w, *r.rgba, version >= 2);
+        if (r.color) writeColor(w, *r.color, version >= 2);
         if (r.x) w.s16(*r.x);
         if (r.y) w.s16(*r.y);
         if (r.fontId) w.u16(r.height);
@@ -217,7 +174,7 @@ Bytes defineEditTextBody(const EditTextSpec& f) {
     w.ub(f.multiline, 1);
     w.ub(f.password, 1);
     w.ub(f.readOnly, 1);
-    w.ub(f.rgba.has_value(), 1);
+    w.ub(f.color.has_value(), 1);
     w.ub(f.maxLength.has_value(), 1);
     w.ub(f.fontId.has_value(), 1);
     w.ub(0, 1);  // font class
@@ -232,7 +189,7 @@ Bytes defineEditTextBody(const EditTextSpec& f) {
         w.u16(*f.fontId);
         w.u16(f.fontHeight);
     }
-    if (f.rgba) writeColor(w, *f.rgba, true);
+    if (f.color) writeColor(w, *f.color, true);
     if (f.maxLength) w.u16(*f.maxLength);
     if (f.layout) {
         w.u8(f.align);

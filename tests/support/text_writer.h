@@ -1,7 +1,8 @@
 #pragma once
 
 // Tag bodies for fonts and text, for tests that need glyphs, static text and edit text fields:
-// DefineFont with DefineFontInfo, DefineFont2 and 3, DefineText 1 and 2, DefineEditText.
+// DefineFont with DefineFontInfo, DefineFont2 and 3, DefineText 1 and 2, DefineEditText. Tag
+// codes are those of swf_writer.h.
 
 #include <optional>
 #include <utility>
@@ -16,8 +17,8 @@ struct GlyphOutline {
 };
 GlyphOutline squareGlyph(int left, int top, int size);
 
-// A glyph shape record: one fill style, no line styles, straight edges.
-Bytes glyphShape(const GlyphOutline& glyph);
+// A glyph shape: one fill style (fill 1, right of edges running clockwise), straight edges.
+ShapeDesc glyphShape(const GlyphOutline& glyph);
 
 struct FontSpec {
     std::uint16_t id = 1;
@@ -44,19 +45,14 @@ Bytes defineFontInfoBody(const FontSpec& font, int version = 1);
 
 struct TextRecordSpec {
     std::optional<std::uint16_t> fontId;
-    std::uint16_t height = 0;           // written with fontId
-    std::optional<std::uint32_t> rgba;  // 0xRRGGBBAA; DefineText writes RGB only
+    std::uint16_t height = 0;    // written with fontId
+    std::optional<Color> color;  // DefineText writes RGB only
     std::optional<std::int16_t> x, y;
     std::vector<std::pair<std::uint32_t, std::int32_t>> glyphs;  // index, advance
 };
 
-struct TextMatrix {
-    double scaleX = 1, scaleY = 1;
-    std::int32_t translateX = 0, translateY = 0;
-};
-
 // DefineText (version 1) or DefineText2 (version 2) body.
-Bytes defineTextBody(std::uint16_t id, const Rect& bounds, const TextMatrix& matrix,
+Bytes defineTextBody(std::uint16_t id, const Rect& bounds, const Matrix& matrix,
                      const std::vector<TextRecordSpec>& records, int version = 1);
 
 struct EditTextSpec {
@@ -66,7 +62,7 @@ struct EditTextSpec {
          noSelect = false, border = false, html = false, useOutlines = false;
     std::optional<std::uint16_t> fontId;
     std::uint16_t fontHeight = 240;
-    std::optional<std::uint32_t> rgba;  // 0xRRGGBBAA
+    std::optional<Color> color;
     std::optional<std::uint16_t> maxLength;
     bool layout = false;
     std::uint8_t align = 0;  // 0 left, 1 right, 2 centre, 3 justify
