@@ -21,7 +21,7 @@ struct Movie;
 namespace swf::render {
 
 class CharacterCache : public BitmapSource {
-public:
+  public:
     CharacterCache(const Movie& movie, RenderWarnings& warnings);
 
     const QImage* bitmap(std::uint16_t id) override;
@@ -31,7 +31,7 @@ public:
     // Morph shapes shown at many ratios keep at most this many prepared ratios each.
     static constexpr std::size_t kMorphRatiosKept = 64;
 
-private:
+  private:
     const Movie& movie_;
     RenderWarnings& warnings_;
     std::unordered_map<std::uint16_t, QImage> bitmaps_;  // null images for failures

@@ -1,5 +1,6 @@
 #include "swf/render/edit_text_field.h"
 
+#include "swf/render/font_device.h"
 #include "swf/render/html_text_parser.h"
 
 namespace swf::render {
@@ -67,7 +68,13 @@ EditTextDisplay prepareEditText(const EditTextDefinition& field, FontLibrary& fo
     };
 
     EditTextDisplay display;
-    display.layout = layoutEditText(editTextContent(field, base), options);
+    StyledText content = editTextContent(field, base);
+    display.layout = layoutEditText(content, options);
+    bool hasText = false;
+    for (const auto& p : content) hasText = hasText || !p.spans.empty();
+    bool fontMissing = field.fontId && !fieldFont;
+    display.complete =
+        !hasText || (!fontMissing && (options.embeddedFonts || deviceFontsAvailable()));
     display.frame.border = field.border;
     display.frame.background = field.border;
     return display;

@@ -18,6 +18,9 @@ inline constexpr const char* kDefaultFieldFace = "Times New Roman";
 struct EditTextDisplay {
     EditTextLayout layout;
     EditTextFrame frame;
+    // False when some of the text cannot show: its font is missing, or system fonts are
+    // needed without a GUI application.
+    bool complete = true;
 };
 
 // The styled text of a field's initial text, and the options to lay it out with.

@@ -15,8 +15,8 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
                                        s->angle, s->distance * scale, s->strength, s->passes,
                                        s->inner, s->knockout, !s->compositeSource});
         } else if (const auto* g = std::get_if<GlowFilter>(&f)) {
-            out.push_back(ShadowParams{toQColor(g->color), g->blurX * scale, g->blurY * scale, 0,
-                                       0, g->strength, g->passes, g->inner, g->knockout,
+            out.push_back(ShadowParams{toQColor(g->color), g->blurX * scale, g->blurY * scale, 0, 0,
+                                       g->strength, g->passes, g->inner, g->knockout,
                                        !g->compositeSource});
         } else if (const auto* m = std::get_if<ColorMatrixFilter>(&f)) {
             out.push_back(m->matrix);

@@ -16,8 +16,8 @@ namespace swf::render {
 using LayerFilter = std::variant<BlurParams, ShadowParams, ColorMatrix>;
 
 // Filters that cannot be drawn are left out and counted in `warnings`.
-std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double devicePerStagePixel,
-                                      RenderWarnings& warnings);
+std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters,
+                                      double devicePerStagePixel, RenderWarnings& warnings);
 // Room a layer needs around its object for all the filters, applied one after the other.
 int filtersMargin(const std::vector<LayerFilter>& filters);
 QImage applyLayerFilter(const QImage& layer, const LayerFilter& filter);

@@ -56,7 +56,8 @@ RenderWarnings findUndrawable(const Movie& movie) {
             scanTimeline(sprite->timeline, id + 1u, out);
         } else if (const auto* button = std::get_if<ButtonDefinition>(&definition)) {
             std::uint64_t n = 0;
-            for (const auto& r : button->records) scanFilters(r.filters, ((id + 1ull) << 32) | ++n, out);
+            for (const auto& r : button->records)
+                scanFilters(r.filters, ((id + 1ull) << 32) | ++n, out);
         } else if (std::holds_alternative<VideoStreamDefinition>(definition)) {
             out.add("video not drawn", id);
         }

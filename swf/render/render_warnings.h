@@ -18,7 +18,7 @@ struct Movie;
 namespace swf::render {
 
 class RenderWarnings {
-public:
+  public:
     // Counts `kind` once for each distinct `key` (a character id, say).
     void add(const std::string& kind, std::uint64_t key = 0);
     void merge(const RenderWarnings& other);
@@ -27,7 +27,7 @@ public:
     std::vector<std::string> lines() const;
     const std::map<std::string, int>& counts() const { return counts_; }
 
-private:
+  private:
     std::map<std::string, int> counts_;
     std::set<std::pair<std::string, std::uint64_t>> seen_;
 };

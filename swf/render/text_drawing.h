@@ -18,7 +18,7 @@ class DisplayObject;
 namespace swf::render {
 
 class TextDrawing {
-public:
+  public:
     explicit TextDrawing(const Movie& movie);
     ~TextDrawing();
     TextDrawing(const TextDrawing&) = delete;
@@ -29,7 +29,7 @@ public:
     bool drawEditText(QPainter& painter, const EditTextDefinition& field,
                       const DisplayObject& instance, const PaintContext& context);
 
-private:
+  private:
     const Movie& movie_;
     // Whatever the text code keeps between frames (glyph paths, laid-out fields).
     struct Cache;

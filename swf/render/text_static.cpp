@@ -13,8 +13,11 @@ QRgb toQRgb(const Rgba& c) {
 // Fonts without outlines name their characters instead; each glyph is drawn on its own at its
 // pen position in the system font standing in for the named one.
 void addDeviceGlyphs(const EmbeddedFont& font, const TextRecord& record, TextStyle style, double x,
-                     double y, std::vector<TextPiece>& out) {
-    if (!deviceFontsAvailable()) return;
+                     double y, StaticText& out) {
+    if (!deviceFontsAvailable()) {
+        out.undrawnGlyphs += static_cast<int>(record.glyphs.size());
+        return;
+    }
     style.face = font.name();
     style.bold = font.bold();
     style.italic = font.italic();
@@ -29,7 +32,7 @@ void addDeviceGlyphs(const EmbeddedFont& font, const TextRecord& record, TextSty
             piece.text = QChar(*code);
             piece.origin = QPointF(x, y);
             piece.scale = scale;
-            out.push_back(std::move(piece));
+            out.pieces.push_back(std::move(piece));
         }
         x += entry.advance;
     }
@@ -62,7 +65,7 @@ StaticText prepareStaticText(const TextDefinition& text, FontLibrary& fonts) {
             continue;
         }
         if (font->drawsWithDeviceFont()) {
-            addDeviceGlyphs(*font, record, style, x, y, out.pieces);
+            addDeviceGlyphs(*font, record, style, x, y, out);
             for (const auto& entry : record.glyphs) x += entry.advance;
             continue;
         }

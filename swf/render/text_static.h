@@ -17,7 +17,8 @@ namespace swf::render {
 struct StaticText {
     QTransform matrix;  // text coordinates (twips) to the character's
     std::vector<TextPiece> pieces;
-    int missingFonts = 0;  // records naming a font the movie does not define
+    int missingFonts = 0;   // records naming a font the movie does not define
+    int undrawnGlyphs = 0;  // glyphs of system fonts, left out without a GUI application
 };
 
 StaticText prepareStaticText(const TextDefinition& text, FontLibrary& fonts);
