@@ -55,6 +55,11 @@ bool Inflater::feedLzmaHeader(std::span<const std::uint8_t>& input) {
     }
     std::memcpy(&impl_->lzmaOptions, filters[0].options, sizeof impl_->lzmaOptions);
     std::free(filters[0].options);
+    // The decoder allocates the whole dictionary up front; a file may claim gigabytes. It never
+    // needs more than the bytes it may produce.
+    std::size_t dict = std::max<std::size_t>(limit_, LZMA_DICT_SIZE_MIN);
+    if (impl_->lzmaOptions.dict_size > dict)
+        impl_->lzmaOptions.dict_size = static_cast<std::uint32_t>(dict);
     filters[0].options = &impl_->lzmaOptions;
     if (lzma_raw_decoder(&impl_->ls, filters) != LZMA_OK) {
         error_ = "LZMA could not start";

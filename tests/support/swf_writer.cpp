@@ -185,15 +185,6 @@ MovieBuilder& MovieBuilder::showFrame() {
 
 namespace {
 
-Bytes deflate(const Bytes& in) {
-    uLongf size = compressBound(static_cast<uLong>(in.size()));
-    Bytes out(size);
-    if (compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), 9) != Z_OK)
-        throw std::runtime_error("zlib compression failed");
-    out.resize(size);
-    return out;
-}
-
 // The SWF form of LZMA: 4-byte compressed length, 5 bytes of properties, then the raw stream.
 Bytes lzmaCompress(const Bytes& in) {
     lzma_options_lzma options;
@@ -240,7 +231,7 @@ Bytes MovieBuilder::build() const {
                                       : static_cast<std::uint32_t>(rest.size() + 8);
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(total >> (8 * i)));
     Bytes packed = compression_ == Compression::None   ? rest
-                   : compression_ == Compression::Zlib ? deflate(rest)
+                   : compression_ == Compression::Zlib ? zlibCompress(rest)
                                                        : lzmaCompress(rest);
     out.insert(out.end(), packed.begin(), packed.end());
     return out;

@@ -275,4 +275,88 @@ Bytes frameLabel(const std::string& name, bool namedAnchor = false);
 // A DefineSprite body from its own tag stream (an End tag is appended unless present).
 Bytes defineSprite(std::uint16_t id, std::uint16_t frameCount, const Bytes& tags);
 
+// ---- Filters, sounds, bitmaps, buttons, morph shapes, movie-level tags ----------------------
+
+// FILTERLIST bytes, built filter by filter.
+class FilterList {
+  public:
+    FilterList& dropShadow(Color c, double blurX, double blurY, double angle, double distance,
+                           double strength, bool inner, bool knockout, int passes);
+    FilterList& blur(double blurX, double blurY, int passes);
+    FilterList& glow(Color c, double blurX, double blurY, double strength, bool inner,
+                     bool knockout, int passes);
+    FilterList& bevel(Color shadow, Color highlight, double blurX, double blurY, double angle,
+                      double distance, double strength, bool onTop, int passes);
+    FilterList& gradientGlow(const std::vector<GradientStop>& stops, double blurX, double blurY,
+                             double strength, int passes);
+    FilterList& convolution(int columns, int rows, float divisor, float bias,
+                            const std::vector<float>& matrix, Color defaultColor, bool clamp,
+                            bool preserveAlpha);
+    FilterList& colorMatrix(const std::vector<float>& twenty);
+    Bytes bytes() const;
+
+  private:
+    int count_ = 0;
+    BitWriter body_;
+};
+
+struct SoundInfo {
+    bool syncStop = false, syncNoMultiple = false;
+    std::int64_t inPoint = -1, outPoint = -1;  // -1: none
+    int loops = -1;                            // -1: none
+    struct Point {
+        std::uint32_t position44;
+        std::uint16_t left, right;
+    };
+    std::vector<Point> envelope;
+};
+void writeSoundInfo(BitWriter& w, const SoundInfo& s);
+
+// format: 0..15 (2 = MP3), rate 0..3.
+Bytes defineSound(std::uint16_t id, int format, int rate, bool is16Bit, bool stereo,
+                  std::uint32_t sampleCount, const Bytes& data);
+Bytes startSound(std::uint16_t soundId, const SoundInfo& info);
+Bytes startSound2(const std::string& className, const SoundInfo& info);
+Bytes soundStreamHead(int format, int rate, bool is16Bit, bool stereo,
+                      std::uint16_t samplesPerBlock, std::int16_t latencySeek = 0);
+
+// DefineBits, JPEG2 (alphaOffset < 0) and JPEG3/4 bodies around raw image bytes.
+Bytes defineBitsJpeg(std::uint16_t id, const Bytes& image, const Bytes* alpha = nullptr,
+                     double deblocking = -1);
+// DefineBitsLossless(2): format 3 (colour-mapped, colorTableSize entries), 4 or 5; pixels are
+// compressed here with zlib.
+Bytes defineBitsLossless(std::uint16_t id, int format, std::uint16_t width, std::uint16_t height,
+                         int colorTableSize, const Bytes& pixels);
+Bytes zlibCompress(const Bytes& in);
+
+struct ButtonRecord {
+    std::uint8_t states = 1;  // 1 up, 2 over, 4 down, 8 hit test
+    std::uint16_t characterId = 1;
+    std::uint16_t depth = 1;
+    Matrix matrix;
+    ColorTransform colorTransform;  // DefineButton2 only
+    Bytes filterList;               // DefineButton2 only
+    int blendMode = -1;             // DefineButton2 only
+};
+struct ButtonCondition {
+    std::uint16_t conditions = 0x08;  // OverDownToOverUp
+    std::uint8_t keyCode = 0;
+    Bytes actions;
+};
+Bytes defineButton(std::uint16_t id, const std::vector<ButtonRecord>& records,
+                   const Bytes& actions);
+Bytes defineButton2(std::uint16_t id, bool trackAsMenu, const std::vector<ButtonRecord>& records,
+                    const std::vector<ButtonCondition>& conditions);
+
+// DefineMorphShape (version 1) or DefineMorphShape2 (version 2). Start and end shapes carry
+// the same records; their fills and lines (same count and types) give the two ends.
+Bytes defineMorphShape(std::uint16_t id, int version, Rect startBounds, Rect endBounds,
+                       const ShapeDesc& start, const ShapeDesc& end);
+
+// Names of characters: ExportAssets, ImportAssets (url given) and SymbolClass bodies.
+Bytes assetList(const std::vector<std::pair<std::uint16_t, std::string>>& names);
+Bytes importAssets(const std::string& url,
+                   const std::vector<std::pair<std::uint16_t, std::string>>& names);
+Bytes fileAttributes(bool actionScript3, bool useNetwork, bool hasMetadata = false);
+
 }  // namespace swf::testing

@@ -1,0 +1,61 @@
+// quelmar-fuzz-seeds DIR: writes the fuzzers' seed corpus, made by the test-side SWF writer.
+// Whole movies (movie-*.swf, for the movie and stream fuzzers) and framed tag inputs
+// (tag-*.bin: tag code, SWF version, body; for the tag fuzzer) go into the same folder; each
+// fuzzer takes the others' seeds as extra, mostly quickly refused, inputs.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "swf_samples.h"
+
+namespace {
+
+bool writeFile(const std::filesystem::path& path, const swf::testing::Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace swf::testing;
+    if (argc != 2) {
+        std::cerr << "usage: quelmar-fuzz-seeds DIR\n";
+        return 2;
+    }
+    std::filesystem::path dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    int written = 0;
+    auto put = [&](const std::string& name, const Bytes& bytes) {
+        if (!writeFile(dir / name, bytes)) {
+            std::cerr << "quelmar-fuzz-seeds: cannot write " << (dir / name).string() << "\n";
+            std::exit(1);
+        }
+        ++written;
+    };
+
+    struct Variant {
+        const char* name;
+        Compression compression;
+        int version;
+    };
+    for (auto v : {Variant{"fws5", Compression::None, 5}, Variant{"fws8", Compression::None, 8},
+                   Variant{"cws6", Compression::Zlib, 6}, Variant{"cws10", Compression::Zlib, 10},
+                   Variant{"zws13", Compression::Lzma, 13}})
+        put(std::string("movie-all-") + v.name + ".swf", sampleMovie(v.compression, v.version));
+
+    for (const SampleTag& t : sampleTags()) {
+        put("movie-" + t.name + ".swf", MovieBuilder().tag(t.code, t.body).showFrame().build());
+        Bytes framed = {static_cast<std::uint8_t>(t.code), 8};
+        framed.insert(framed.end(), t.body.begin(), t.body.end());
+        put("tag-" + t.name + ".bin", framed);
+    }
+    std::cout << "wrote " << written << " seeds to " << dir.string() << "\n";
+    return 0;
+}

@@ -1,0 +1,71 @@
+#include "options.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace render_tool {
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    const char* valueName;  // nullptr: a switch without a value
+    const char* help;
+    std::function<bool(Options&, const std::string& value)> apply;  // false: bad value
+};
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"--info", nullptr, "print version, stage, frames, tags and damage as JSON",
+         [](Options& o, const std::string&) {
+             o.info = true;
+             return true;
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::string usage() {
+    std::string text = "usage: quelmar-render [options] MOVIE\n";
+    for (const auto& spec : optionTable()) {
+        std::string left = std::string("  ") + spec.name;
+        if (spec.valueName) left += std::string(" ") + spec.valueName;
+        left.resize(std::max<std::size_t>(left.size() + 1, 24), ' ');
+        text += left + spec.help + "\n";
+    }
+    return text;
+}
+
+std::variant<Options, UsageError> parseOptions(int argc, char** argv) {
+    Options o;
+    bool haveMovie = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.size() > 1 && arg[0] == '-') {
+            std::string name = arg, value;
+            if (auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+            }
+            const OptionSpec* spec = nullptr;
+            for (const auto& s : optionTable())
+                if (name == s.name) spec = &s;
+            if (!spec) return UsageError{"unknown option " + name};
+            if (spec->valueName && name == arg) {
+                if (i + 1 >= argc) return UsageError{name + " needs " + spec->valueName};
+                value = argv[++i];
+            }
+            if (!spec->apply(o, value)) return UsageError{"bad value for " + name + ": " + value};
+            continue;
+        }
+        if (haveMovie) return UsageError{"more than one movie given"};
+        o.movie = arg;
+        haveMovie = true;
+    }
+    if (!haveMovie) return UsageError{"no movie given"};
+    return o;
+}
+
+}  // namespace render_tool
