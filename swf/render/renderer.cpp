@@ -1,0 +1,248 @@
+#include "swf/render/renderer.h"
+
+#include <QPaintDevice>
+#include <cmath>
+#include <variant>
+
+#include "swf/format/movie.h"
+#include "swf/player/player.h"
+#include "swf/render/blend_modes.h"
+#include "swf/render/character_cache.h"
+#include "swf/render/display_bounds.h"
+#include "swf/render/filter_layer.h"
+#include "swf/render/text_drawing.h"
+
+namespace swf {
+
+using namespace render;
+
+namespace {
+
+// Sprites nested deeper than this are not drawn; the player bounds nesting too, this keeps a
+// display list built by other means from recursing without end.
+constexpr int kMaxDrawNesting = 64;
+
+struct DrawState {
+    QTransform matrix;  // the list's twips to device pixels
+    render::ColorTransform colorTransform;
+    bool inLayer = false;  // drawing into a layer of a parent's own
+    int nesting = 0;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    explicit Impl(const Movie& m) : movie(m), cache(m, warnings), text(m) {}
+
+    const Movie& movie;
+    RenderWarnings warnings;
+    CharacterCache cache;
+    TextDrawing text;
+    Quality quality = Quality::High;
+    double stageScale = 1.0 / 20;
+
+    PaintContext paintContext(const DrawState& s) const {
+        return {quality, s.colorTransform, stageScale};
+    }
+
+    DrawState childState(const DisplayObject& o, const DrawState& parent) const {
+        DrawState s;
+        s.matrix = toQTransform(o.matrix) * parent.matrix;
+        s.colorTransform = parent.colorTransform.after(toColorTransform(o.colorTransform));
+        s.inLayer = parent.inLayer;
+        s.nesting = parent.nesting + 1;
+        return s;
+    }
+
+    void drawList(QPainter& painter, const DisplayList& list, const DrawState& state);
+    void drawObject(QPainter& painter, const DisplayObject& o, const DrawState& parent);
+    void drawContent(QPainter& painter, const DisplayObject& o, const DrawState& own);
+    void drawLayered(QPainter& painter, const DisplayObject& o, const DrawState& own,
+                     const std::vector<LayerFilter>& filters);
+    void addMaskPath(QPainterPath& out, const DisplayObject& o, const DrawState& own);
+};
+
+void Renderer::Impl::drawList(QPainter& painter, const DisplayList& list, const DrawState& state) {
+    // Clip layers: each masks the depths above it up to its clip depth. The painter's clip is
+    // rebuilt from the masks in force whenever that set changes.
+    struct Mask {
+        int clipDepth;
+        QPainterPath path;  // device pixels
+    };
+    std::vector<Mask> masks;
+    bool clipDirty = false, maskedOut = false;
+    painter.save();
+    for (const DisplayObject& o : list) {
+        const std::size_t before = masks.size();
+        std::erase_if(masks, [&](const Mask& m) { return m.clipDepth < o.depth; });
+        clipDirty |= masks.size() != before;
+        if (o.clipDepth > 0) {
+            Mask m{o.clipDepth, {}};
+            m.path.setFillRule(Qt::WindingFill);
+            if (state.nesting < kMaxDrawNesting) addMaskPath(m.path, o, childState(o, state));
+            masks.push_back(std::move(m));
+            clipDirty = true;
+            continue;
+        }
+        if (clipDirty) {
+            painter.restore();
+            painter.save();
+            painter.resetTransform();
+            maskedOut = false;
+            for (const Mask& m : masks) {
+                if (m.path.isEmpty()) maskedOut = true;
+                painter.setClipPath(m.path, Qt::IntersectClip);
+            }
+            clipDirty = false;
+        }
+        if (!maskedOut) drawObject(painter, o, state);
+    }
+    painter.restore();
+}
+
+void Renderer::Impl::drawObject(QPainter& painter, const DisplayObject& o,
+                                const DrawState& parent) {
+    if (!o.visible || parent.nesting >= kMaxDrawNesting) return;
+    const int blend = int(o.blendMode);
+    // Alpha and erase only act on a parent's layer; on the stage they leave nothing to see.
+    if (actsOnParentLayer(blend) && !parent.inLayer) return;
+    const DrawState own = childState(o, parent);
+    const std::vector<LayerFilter> filters = layerFilters(o.filters, stageScale * 20, warnings);
+    if (needsLayer(blend) || !filters.empty())
+        drawLayered(painter, o, own, filters);
+    else
+        drawContent(painter, o, own);
+}
+
+void Renderer::Impl::drawLayered(QPainter& painter, const DisplayObject& o, const DrawState& own,
+                                 const std::vector<LayerFilter>& filters) {
+    const int margin = filtersMargin(filters);
+    const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+    QRect area = own.matrix.mapRect(localBounds(o, cache)).toAlignedRect();
+    area = area.adjusted(-margin, -margin, margin, margin)
+               .intersected(device.adjusted(-margin, -margin, margin, margin));
+    if (area.isEmpty()) return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;  // no memory for it: leave the object out
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        DrawState shifted = own;
+        shifted.matrix = own.matrix * QTransform::fromTranslate(-area.left(), -area.top());
+        shifted.inLayer = true;
+        drawContent(p, o, shifted);
+    }
+    for (const LayerFilter& f : filters) layer = applyLayerFilter(layer, f);
+    if (!composeLayer(painter, layer, area.topLeft(), int(o.blendMode)))
+        warnings.add("blend mode not drawn", std::uint64_t(o.blendMode));
+}
+
+void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, const DrawState& own) {
+    const Definition* d = o.definition;
+    if (!d) return;
+    if (const auto* shape = std::get_if<ShapeDefinition>(d)) {
+        painter.setWorldTransform(own.matrix);
+        paintShape(painter, cache.shape(*shape), paintContext(own));
+    } else if (const auto* morph = std::get_if<MorphShapeDefinition>(d)) {
+        painter.setWorldTransform(own.matrix);
+        paintShape(painter, cache.morph(*morph, o.ratio), paintContext(own));
+    } else if (std::holds_alternative<SpriteDefinition>(*d) ||
+               std::holds_alternative<ButtonDefinition>(*d)) {
+        if (const DisplayList* children = o.children()) drawList(painter, *children, own);
+    } else if (const auto* text = std::get_if<TextDefinition>(d)) {
+        painter.setWorldTransform(own.matrix);
+        if (!this->text.drawStaticText(painter, *text, paintContext(own)))
+            warnings.add("static text not drawn", text->id);
+    } else if (const auto* field = std::get_if<EditTextDefinition>(d)) {
+        painter.setWorldTransform(own.matrix);
+        if (!this->text.drawEditText(painter, *field, o, paintContext(own)))
+            warnings.add("edit text not drawn", field->id);
+    } else if (const auto* bitmap = std::get_if<BitmapDefinition>(d)) {
+        // A bitmap placed on its own shows one pixel per 20 twips.
+        if (const QImage* image = cache.bitmap(bitmap->id)) {
+            painter.setWorldTransform(QTransform::fromScale(20, 20) * own.matrix);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothsBitmaps(quality));
+            const double opacity = painter.opacity();
+            if (own.colorTransform.onlyScalesAlpha()) {
+                painter.setOpacity(opacity * std::clamp(own.colorTransform.multiply[3], 0.0, 1.0));
+                painter.drawImage(0, 0, *image);
+            } else {
+                painter.drawImage(0, 0, own.colorTransform.apply(*image));
+            }
+            painter.setOpacity(opacity);
+        }
+    } else if (const auto* video = std::get_if<VideoStreamDefinition>(d)) {
+        warnings.add("video not drawn", video->id);
+    }
+}
+
+void Renderer::Impl::addMaskPath(QPainterPath& out, const DisplayObject& o, const DrawState& own) {
+    const Definition* d = o.definition;
+    if (!d || own.nesting >= kMaxDrawNesting) return;
+    auto addShape = [&](const PreparedShape& shape) {
+        for (const PreparedItem& item : shape.items)
+            if (!item.stroke) out.addPath(own.matrix.map(item.path));
+    };
+    if (const auto* shape = std::get_if<ShapeDefinition>(d)) {
+        addShape(cache.shape(*shape));
+    } else if (const auto* morph = std::get_if<MorphShapeDefinition>(d)) {
+        addShape(cache.morph(*morph, o.ratio));
+    } else if (const DisplayList* children = o.children()) {
+        for (const DisplayObject& child : *children)
+            if (child.clipDepth == 0 && child.visible)
+                addMaskPath(out, child, childState(child, own));
+    } else {
+        // Text and bitmaps mask by their bounds.
+        const QRectF bounds = localBounds(o, cache);
+        if (!bounds.isEmpty()) {
+            QPainterPath box;
+            box.addRect(bounds);
+            out.addPath(own.matrix.map(box));
+        }
+        warnings.add("mask drawn as its bounding box", o.characterId);
+    }
+}
+
+Renderer::Renderer(const Movie& movie) : impl_(std::make_unique<Impl>(movie)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::draw(QPainter& painter, const Player& player, const QTransform& view,
+                    Quality quality) {
+    painter.save();
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()),
+                     toQColor(player.backgroundColor()));
+    painter.restore();
+    drawDisplayList(painter, player.displayList(), view, quality);
+}
+
+void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const QTransform& view,
+                               Quality quality) {
+    impl_->quality = quality;
+    impl_->stageScale = std::sqrt(std::abs(view.determinant()));
+    DrawState root;
+    root.matrix = view;
+    painter.save();
+    impl_->drawList(painter, list, root);
+    painter.restore();
+}
+
+QTransform Renderer::showAll(const Rect& stage, QSize device) {
+    const double w = std::max(1, stage.width()), h = std::max(1, stage.height());
+    const double scale = std::min(device.width() / w, device.height() / h);
+    const double dx = (device.width() - w * scale) / 2, dy = (device.height() - h * scale) / 2;
+    return QTransform::fromTranslate(-stage.xMin, -stage.yMin) *
+           QTransform::fromScale(scale, scale) * QTransform::fromTranslate(dx, dy);
+}
+
+QTransform Renderer::actualSize(const Rect& stage) {
+    return QTransform::fromTranslate(-stage.xMin, -stage.yMin) *
+           QTransform::fromScale(1.0 / 20, 1.0 / 20);
+}
+
+const RenderWarnings& Renderer::warnings() const {
+    return impl_->warnings;
+}
+
+}  // namespace swf

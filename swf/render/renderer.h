@@ -1,0 +1,59 @@
+#pragma once
+
+// swf::Renderer draws a player's display list with QPainter.
+//
+//   swf::Renderer renderer(player.movie());
+//   QPainter painter(&image);
+//   renderer.draw(painter, player, swf::Renderer::showAll(player.stageRect(), image.size()),
+//                 swf::Renderer::Quality::High);
+//
+// The view transform maps stage twips to device pixels. Everything the renderer builds from
+// the movie's definitions (paths, brushes, decoded bitmaps, morph shapes per ratio) is built
+// on first use and kept, so a renderer belongs to one movie and should live as long as its
+// player.
+
+#include <QPainter>
+#include <QSize>
+#include <QTransform>
+#include <memory>
+
+#include "swf/format/geometry.h"
+#include "swf/render/paint_context.h"
+#include "swf/render/render_warnings.h"
+
+namespace swf {
+
+struct Movie;
+class Player;
+class DisplayList;
+
+class Renderer {
+  public:
+    using Quality = render::Quality;
+
+    explicit Renderer(const Movie& movie);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Fills the painter's whole device with the stage background, then draws the main
+    // timeline's display list.
+    void draw(QPainter& painter, const Player& player, const QTransform& view, Quality quality);
+    // Draws a display list over what the device holds, without background.
+    void drawDisplayList(QPainter& painter, const DisplayList& list, const QTransform& view,
+                         Quality quality);
+
+    // The view that fits the stage inside `device` keeping its proportions, centred.
+    static QTransform showAll(const Rect& stageTwips, QSize device);
+    // The view at 20 twips per pixel with the stage's top left corner at the origin.
+    static QTransform actualSize(const Rect& stageTwips);
+
+    // What was met and not drawn so far.
+    const render::RenderWarnings& warnings() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace swf
