@@ -115,7 +115,7 @@ std::vector<SampleTag> sampleTags() {
     TextRecordSpec rec;
     rec.fontId = 30;
     rec.height = 240;
-    rec.rgba = 0x112233FF;
+    rec.color = Color{0x11, 0x22, 0x33, 0xFF};
     rec.x = 20;
     rec.y = 200;
     rec.glyphs = {{0, 700}, {1, 600}};
@@ -126,7 +126,7 @@ std::vector<SampleTag> sampleTags() {
         e.id = 35;
         e.bounds = {0, 2000, 0, 400};
         e.fontId = 30;
-        e.rgba = 0x000000FF;
+        e.color = Color{0, 0, 0, 0xFF};
         e.maxLength = 20;
         e.layout = true;
         e.align = 2;
