@@ -45,7 +45,10 @@ void PlayerContext::runScripts() {
     while (!pending_.empty()) {
         PendingScript next = pending_.front();
         pending_.pop_front();
-        if (budget-- <= 0) continue;
+        if (budget-- <= 0) {
+            ++warnings.scriptsCutOff;
+            continue;
+        }
         if (auto clip = next.clip.lock(); clip && scripts) scripts->run(next.actions, *clip);
     }
 }
@@ -193,19 +196,27 @@ void MovieClip::syncAll() {
 
 void MovieClip::place(int depth, const Placement& placement) {
     const Definition* definition = context_.movie->dictionary.find(placement.characterId);
-    if (!definition || context_.instances >= context_.limits.maxInstances) return;
+    if (!definition) {
+        context_.warnings.undefinedCharacters.insert(placement.characterId);
+        return;
+    }
+    if (context_.instances >= context_.limits.maxInstances) {
+        ++context_.warnings.instancesOverLimit;
+        return;
+    }
     DisplayObject object;
     static_cast<Placement&>(object) = placement;
     object.depth = depth;
     object.id = context_.nextInstanceId++;
     object.definition = definition;
-    if (nesting_ < context_.limits.maxNesting) {
-        if (const auto* sprite = std::get_if<SpriteDefinition>(definition)) {
-            object.clip_ = create(context_, context_.spriteIndex(*sprite),
-                                  sprite->timeline.declaredFrameCount, nesting_ + 1);
-        } else if (const auto* button = std::get_if<ButtonDefinition>(definition)) {
-            object.clip_ = createFixed(context_, upState(*button), nesting_ + 1);
-        }
+    const bool tooDeep = nesting_ >= context_.limits.maxNesting;
+    if (tooDeep && (object.isSprite() || object.isButton())) {
+        ++context_.warnings.clipsTooDeep;
+    } else if (const auto* sprite = std::get_if<SpriteDefinition>(definition)) {
+        object.clip_ = create(context_, context_.spriteIndex(*sprite),
+                              sprite->timeline.declaredFrameCount, nesting_ + 1);
+    } else if (const auto* button = std::get_if<ButtonDefinition>(definition)) {
+        object.clip_ = createFixed(context_, upState(*button), nesting_ + 1);
     }
     list_.objects_.insert_or_assign(depth, std::move(object));
     ++context_.instances;

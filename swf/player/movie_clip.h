@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string_view>
 
@@ -27,6 +28,14 @@ struct PlayerLimits {
     int maxScriptsPerStep = 10'000;      // frame scripts run by one advance or seek
 };
 
+// What the player left out of a movie, for a report such as quelmar-render's --info.
+struct PlayerWarnings {
+    std::set<std::uint16_t> undefinedCharacters;  // placed but not in the dictionary
+    std::size_t instancesOverLimit = 0;           // placements refused at maxInstances
+    std::size_t clipsTooDeep = 0;                 // sprites and buttons shown empty at maxNesting
+    std::size_t scriptsCutOff = 0;                // frame scripts not run past maxScriptsPerStep
+};
+
 // State shared by every clip of one player.
 struct PlayerContext {
     const Movie* movie = nullptr;
@@ -36,6 +45,7 @@ struct PlayerContext {
     std::uint64_t tick = 0;     // counts advances; clips born in a tick sit it out
     std::uint64_t nextInstanceId = 1;
     std::size_t instances = 0;
+    PlayerWarnings warnings;
 
     // Sprite timelines are indexed once per definition, on first use.
     TimelineIndex& spriteIndex(const SpriteDefinition& sprite);

@@ -83,6 +83,8 @@ class Player {
         return movie_->dictionary.get<T>(id);
     }
 
+    const PlayerWarnings& warnings() const { return context_.warnings; }
+
     // Replaces the runner of frame scripts (by default SimpleFrameScripts).
     void setFrameScriptRunner(std::unique_ptr<FrameScriptRunner> runner);
 

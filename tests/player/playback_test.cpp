@@ -124,6 +124,7 @@ TEST(Playback, FramesThatJumpToEachOtherForEverEndTheTick) {
     player->advance();
     const int frame = player->currentFrame();
     EXPECT_TRUE(frame == 2 || frame == 4) << frame;
+    EXPECT_GT(player->warnings().scriptsCutOff, 0u);
     EXPECT_EQ(player->displayList().at(1)->matrix.translateX, (frame - 1) * 10);
 }
 

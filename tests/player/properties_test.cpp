@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "player_fixture.h"
 
@@ -136,6 +137,7 @@ TEST(Placement, TagsThatNameNothingChangeNothing) {
                             removeTag(6),        // removing an empty depth
                             placeTag(1, kSquare)});
     EXPECT_EQ(describe(player->displayList()), "d1 c1 #4 @0,0 s1 r0\n");
+    EXPECT_EQ(player->warnings().undefinedCharacters, (std::set<std::uint16_t>{999}));
 }
 
 TEST(Placement, PlacingOnAnOccupiedDepthMakesANewInstance) {

@@ -109,6 +109,7 @@ TEST(Sprite, ASpriteThatHoldsItselfStopsAtTheNestingBound) {
     }
     EXPECT_GT(levels, 2);
     EXPECT_LE(levels, limits.maxNesting + 1);
+    EXPECT_GT(player.warnings().clipsTooDeep + player.warnings().instancesOverLimit, 0u);
 }
 
 TEST(Button, ShowsItsUpState) {
