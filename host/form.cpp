@@ -240,15 +240,14 @@ void Form::setDesignClientSize(float width, float height) {
 }
 
 void Form::setBackColor(quint32 color) {
-    QWidget* target = mdiArea_ ? static_cast<QWidget*>(mdiArea_) : client_;
     if (mdiArea_) {
         mdiArea_->setBackground(runtimeColor(color));
         return;
     }
-    QPalette p = target->palette();
+    QPalette p = client_->palette();
     p.setColor(QPalette::Window, runtimeColor(color));
-    target->setPalette(p);
-    target->setAutoFillBackground(true);
+    client_->setPalette(p);
+    client_->setAutoFillBackground(true);
 }
 
 void Form::setIcon(const QIcon& icon) {

@@ -11,6 +11,7 @@
 #include <QStyleOptionTitleBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
