@@ -22,6 +22,8 @@ struct Face {
     double ascent = 0;
     double descent = 0;
     bool drawable = false;
+    bool kerning = false;
+    double letterSpacing = 0;  // twips
 };
 
 class FaceCache {
@@ -29,11 +31,13 @@ class FaceCache {
     explicit FaceCache(const EditTextLayoutOptions& options) : options_(options) {}
 
     const Face& face(const TextStyle& style) {
-        QString key = QStringLiteral("%1|%2|%3%4")
+        QString key = QStringLiteral("%1|%2|%3%4%5|%6")
                           .arg(style.face)
                           .arg(style.size)
                           .arg(style.bold)
-                          .arg(style.italic);
+                          .arg(style.italic)
+                          .arg(style.kerning)
+                          .arg(style.letterSpacing);
         auto it = index_.find(key);
         if (it != index_.end()) return faces_[*it];
         index_.insert(key, static_cast<int>(faces_.size()));
@@ -44,6 +48,8 @@ class FaceCache {
   private:
     Face make(const TextStyle& style) const {
         Face f;
+        f.kerning = style.kerning;
+        f.letterSpacing = style.letterSpacing;
         double size = std::max(0.0, style.size);
         if (options_.embeddedFonts) {
             f.font = options_.findFont ? options_.findFont(style) : nullptr;
@@ -81,16 +87,28 @@ double embeddedAdvance(const EmbeddedFont& font, QChar c, int glyph) {
     return c.isSpace() ? font.emSquare() / 4 : 0;
 }
 
-double measure(const Face& face, QStringView text) {
-    if (face.font) {
-        double width = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            width += embeddedAdvance(*face.font, text[i], face.font->glyphFor(text[i].unicode()));
-            if (i + 1 < text.size())
-                width += face.font->kerning(text[i].unicode(), text[i + 1].unicode());
+// Places characters of an embedded font from x = 0; returns the width in twips. Characters
+// the font lacks take no glyph (and no room, unless they are spaces).
+double placeEmbedded(const Face& face, QStringView text, std::vector<int>* glyphs,
+                     std::vector<double>* glyphX) {
+    const EmbeddedFont& font = *face.font;
+    double x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        int g = font.glyphFor(text[i].unicode());
+        if (g >= 0 && glyphs) {
+            glyphs->push_back(g);
+            glyphX->push_back(x);
         }
-        return width * face.scale;
+        double units = embeddedAdvance(font, text[i], g);
+        if (face.kerning && i + 1 < text.size())
+            units += font.kerning(text[i].unicode(), text[i + 1].unicode());
+        x += units * face.scale + face.letterSpacing;
     }
+    return x;
+}
+
+double measure(const Face& face, QStringView text) {
+    if (face.font) return placeEmbedded(face, text, nullptr, nullptr);
     if (face.metrics) return face.metrics->horizontalAdvance(text.toString()) * face.scale;
     return 0;
 }
@@ -149,7 +167,7 @@ class ParagraphLayout {
             out.lines.push_back(std::move(line));
             next = end;
             first = false;
-        } while (next < segments.size() && top < limitBottom);
+        } while (next < segments.size() && top < limitBottom && out.lines.size() < kMaxFieldLines);
         return top;
     }
 
@@ -302,20 +320,9 @@ class ParagraphLayout {
         piece.origin = origin;
         piece.scale = run.face->scale;
         QStringView chars = QStringView(text_).mid(a, z - a);
-        if (const EmbeddedFont* font = run.face->font) {
-            piece.font = font;
-            double x = 0;
-            for (qsizetype i = 0; i < chars.size(); ++i) {
-                int g = font->glyphFor(chars[i].unicode());
-                if (g >= 0) {
-                    piece.glyphs.push_back(g);
-                    piece.glyphX.push_back(x * piece.scale);
-                }
-                x += embeddedAdvance(*font, chars[i], g);
-                if (i + 1 < chars.size())
-                    x += font->kerning(chars[i].unicode(), chars[i + 1].unicode());
-            }
-            piece.width = x * piece.scale;
+        if (run.face->font) {
+            piece.font = run.face->font;
+            piece.width = placeEmbedded(*run.face, chars, &piece.glyphs, &piece.glyphX);
         } else {
             piece.deviceFont = run.face->qfont;
             piece.text = chars.toString();
@@ -380,7 +387,7 @@ EditTextLayout layoutEditText(const StyledText& text, const EditTextLayoutOption
         options.autoSize ? std::numeric_limits<double>::infinity() : options.bounds.bottom();
     double top = firstTop;
     for (const auto& paragraph : *paragraphs) {
-        if (top >= limitBottom) break;
+        if (top >= limitBottom || out.lines.size() >= kMaxFieldLines) break;
         ParagraphLayout layout(paragraph, options, faces);
         top = layout.layout(top, limitBottom, out);
     }

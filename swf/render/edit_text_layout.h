@@ -19,6 +19,8 @@ namespace swf::render {
 inline constexpr double kFieldGutter = 40;
 // How far the text of a bulleted paragraph starts right of its bullet.
 inline constexpr double kBulletIndent = 360;
+// Lines laid out at most; a field that grows to hold more stops there.
+inline constexpr std::size_t kMaxFieldLines = 10000;
 
 struct EditTextLayoutOptions {
     QRectF bounds;  // twips, field coordinates

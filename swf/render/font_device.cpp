@@ -41,6 +41,10 @@ QFont deviceFont(const TextStyle& style) {
     font.setPixelSize(deviceFontPixelSize(style.size));
     font.setBold(style.bold);
     font.setItalic(style.italic);
+    font.setKerning(style.kerning);
+    if (style.letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing,
+                              style.letterSpacing * font.pixelSize() / std::max(style.size, 1.0));
     font.setUnderline(false);  // underlines are drawn by the field so they span whole lines
     // Unhinted metrics scale linearly, so text measured in twips lands where it is drawn at any
     // zoom.

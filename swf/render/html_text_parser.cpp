@@ -139,6 +139,9 @@ void applyFontTag(const Tag& tag, TextStyle& style) {
         }
     }
     if (auto color = colorAttribute(tag)) style.color = *color;
+    if (auto spacing = pixelsAttribute(tag, "letterspacing", kMaxMarginPixels))
+        style.letterSpacing = *spacing;
+    if (auto kerning = tag.attribute("kerning")) style.kerning = kerning->trimmed() == u"1";
 }
 
 void applyParagraphTag(const Tag& tag, ParagraphFormat& format) {

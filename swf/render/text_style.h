@@ -18,7 +18,9 @@ struct TextStyle {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    QString url;  // target of an enclosing link, drawn like any text
+    bool kerning = false;      // apply the font's kerning pairs
+    double letterSpacing = 0;  // twips added after every character
+    QString url;               // target of an enclosing link, drawn like any text
     bool operator==(const TextStyle&) const = default;
 };
 

@@ -44,7 +44,7 @@ class DeviceFieldTest : public ::testing::Test {
         return render(parseHtmlText(html, style, {}), w, h, o);
     }
 
-    TextStyle style{QStringLiteral("_sans"), 400, 0xff000000, false, false, false, {}};
+    TextStyle style = testing::textStyle(QStringLiteral("_sans"), 400);
 };
 
 ParagraphFormat format(TextAlign align, double left = 0, double right = 0, double indent = 0) {
@@ -160,6 +160,16 @@ TEST_F(DeviceFieldTest, GenericAndUnknownFacesFallBack) {
     // A name the system lacks is drawn in the sans family.
     EXPECT_EQ(width("No Such Font Anywhere", "Hello"), width("_sans", "Hello"));
     EXPECT_GT(width("_serif", "Hello"), 0);
+}
+
+TEST_F(DeviceFieldTest, MarkupSoupDrawsWithoutFault) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        EditTextLayoutOptions o;
+        o.multiline = true;
+        o.wordWrap = seed % 2;
+        QImage image = render(parseHtmlText(testing::markupSoup(seed, 300), style, {}), 150, 80, o);
+        EXPECT_EQ(image.pixel(165, 95), kPaper);  // nothing outside the field
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "swf/render/edit_text_layout.h"
 #include "swf/render/html_text_parser.h"
 #include "swf/render/text_painter.h"
@@ -29,7 +32,7 @@ class EmbeddedFieldLayout : public ::testing::Test {
     }
 
     std::unique_ptr<EmbeddedFont> font_ = squareFont();
-    TextStyle style_{QStringLiteral("Squares"), 1024, 0xff000000, false, false, false, {}};
+    TextStyle style_ = testing::textStyle(QStringLiteral("Squares"), 1024);
 };
 
 TEST_F(EmbeddedFieldLayout, PlacesGlyphsByTheAdvanceTable) {
@@ -139,9 +142,8 @@ TEST_F(EmbeddedFieldLayout, PasswordsShowStarsAndMissingFontsShowNothing) {
     EXPECT_EQ(l.lines[0].pieces[0].glyphs, std::vector<int>(6, 2));
 
     o.password = false;
-    StyledText other = plainStyledText(
-        QStringLiteral("AA"),
-        TextStyle{QStringLiteral("Missing"), 1024, 0xff000000, false, false, false, {}}, {});
+    StyledText other = plainStyledText(QStringLiteral("AA"),
+                                       testing::textStyle(QStringLiteral("Missing"), 1024), {});
     l = layoutEditText(other, o);
     ASSERT_EQ(l.lines.size(), 1u);
     EXPECT_TRUE(l.lines[0].pieces.empty());
@@ -170,6 +172,26 @@ TEST_F(EmbeddedFieldLayout, MixedSizesShareABaseline) {
     EXPECT_DOUBLE_EQ(line.pieces[1].scale, 2);
 }
 
+TEST_F(EmbeddedFieldLayout, KerningOnlyWhenAskedAndLetterSpacing) {
+    font_->addKerning(u'A', u'A', -100);
+    struct Case {
+        const char* html;
+        double width;
+    };
+    const Case cases[] = {
+        {"AA", 2000},
+        {"<font kerning=\"1\">AA</font>", 1900},
+        {"<font letterSpacing=\"5\">AA</font>", 2200},  // 100 twips after each character
+        {"<font kerning=\"1\" letterspacing=\"-1\">AA</font>", 1860},
+    };
+    for (const auto& c : cases) {
+        EditTextLayout l =
+            layoutEditText(parseHtmlText(QString::fromUtf8(c.html), style_, {}), options(8000));
+        ASSERT_EQ(l.lines.size(), 1u);
+        EXPECT_DOUBLE_EQ(l.lines[0].width, c.width) << c.html;
+    }
+}
+
 TEST_F(EmbeddedFieldLayout, PaintsGlyphOutlinesOnTheirPixels) {
     EditTextLayoutOptions o = options(4000, 2000);
     style_.color = 0xff0000ff;
@@ -188,6 +210,37 @@ TEST_F(EmbeddedFieldLayout, PaintsGlyphOutlinesOnTheirPixels) {
     EXPECT_EQ(image.pixel(42, 20), 0xffffffffu);
     EXPECT_EQ(image.pixel(51, 20), 0xffffffffu);
     EXPECT_EQ(image.pixel(52, 20), 0xff0000ffu);
+}
+
+}  // namespace
+}  // namespace swf::render
+
+namespace swf::render {
+namespace {
+
+TEST_F(EmbeddedFieldLayout, MarkupSoupLaysOutWithinBounds) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        QString html = testing::markupSoup(seed, 400);
+        EditTextLayoutOptions o = options(seed % 3 ? 3000 : 0, 4000);
+        o.wordWrap = seed % 2;
+        o.autoSize = seed % 5 == 0;
+        o.multiline = seed % 7 != 0;
+        StyledText text = parseHtmlText(html, style_, {});
+        EditTextLayout l = layoutEditText(text, o);
+        EXPECT_LE(l.lines.size(), kMaxFieldLines);
+        for (const auto& line : l.lines)
+            for (const auto& piece : line.pieces) {
+                ASSERT_EQ(piece.glyphs.size(), piece.glyphX.size());
+                EXPECT_TRUE(std::isfinite(piece.origin.x()) && std::isfinite(piece.origin.y()));
+            }
+    }
+}
+
+TEST_F(EmbeddedFieldLayout, GrowingFieldsStopAtTheLineLimit) {
+    QString many(30000, u'\r');
+    EditTextLayoutOptions o = options(8000);
+    o.autoSize = true;
+    EXPECT_EQ(layout(many, o).lines.size(), kMaxFieldLines);
 }
 
 }  // namespace

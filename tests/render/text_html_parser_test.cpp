@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "swf/render/html_text_parser.h"
+#include "text_test_support.h"
 
 namespace swf::render {
 namespace {
 
-const TextStyle kBase{QStringLiteral("_sans"), 240, 0xff000000, false, false, false, {}};
+const TextStyle kBase = testing::textStyle(QStringLiteral("_sans"), 240);
 
 // One line per paragraph: alignment letter when not left, bullet '*', then runs separated by '|',
 // each run led by its differences from the base style in brackets.

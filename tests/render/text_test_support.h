@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QRect>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "swf/render/font_embedded.h"
+#include "swf/render/text_style.h"
 
 namespace swf::render::testing {
 
@@ -20,6 +22,14 @@ inline void ensureGuiApplication() {
     static char name[] = "test_render";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);  // lives for the whole test run
+}
+
+inline TextStyle textStyle(const QString& face, double size, QRgb color = 0xff000000) {
+    TextStyle s;
+    s.face = face;
+    s.size = size;
+    s.color = color;
+    return s;
 }
 
 // True when a pixel differs clearly from the background colour.
@@ -59,6 +69,53 @@ inline std::vector<std::pair<int, int>> inkBands(const QImage& image, QRgb backg
         inBand = ink;
     }
     return bands;
+}
+
+// Markup soup from a fixed seed: tags, attributes, entities, line ends and text in random order.
+inline QString markupSoup(unsigned seed, int pieces) {
+    static const char* bits[] = {"<p align=\"center\">",
+                                 "</p>",
+                                 "<b>",
+                                 "</b>",
+                                 "<i>",
+                                 "<u>",
+                                 "<font size=\"",
+                                 "\">",
+                                 "<font size=\"-90\">",
+                                 "</font>",
+                                 "<font face=\"Squares\" size=\"+40\" letterspacing=\"-500\">",
+                                 "<br>",
+                                 "<li>",
+                                 "</li>",
+                                 "<textformat indent=\"-5000\" "
+                                 "leading=\"-3000\" leftmargin=\"9999\">",
+                                 "</textformat>",
+                                 "&amp;",
+                                 "&#",
+                                 "&#x1F600;",
+                                 ";",
+                                 "<",
+                                 ">",
+                                 "\r",
+                                 "\n",
+                                 " ",
+                                 "AAAA",
+                                 "A",
+                                 "*",
+                                 "\xc3\xa9",
+                                 "\"",
+                                 "'",
+                                 "=",
+                                 "<!--",
+                                 "-->",
+                                 "</",
+                                 "<font color=\"#zz\">",
+                                 "\t"};
+    std::mt19937 random(seed);
+    QString out;
+    for (int i = 0; i < pieces; ++i)
+        out += QString::fromUtf8(bits[random() % (sizeof bits / sizeof *bits)]);
+    return out;
 }
 
 // A font of squares: 'A' is a filled 800 x 800 square on the baseline with an advance of 1000,
