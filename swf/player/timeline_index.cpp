@@ -34,10 +34,9 @@ void applyProperties(Placement& p, const PlaceObject& tag, std::uint32_t serial)
 void applyPlace(DepthTable& table, const PlaceObject& tag, std::uint32_t serial) {
     const int depth = tag.depth;
     auto it = table.find(depth);
-    if (tag.move) {
-        // Moving an empty depth changes nothing; a character id turns the move into a replace
-        // that keeps the properties the tag does not give.
-        if (it == table.end()) return;
+    if (tag.move && it != table.end()) {
+        // A character id turns the move into a replace that keeps the properties the tag does
+        // not give.
         Placement& p = it->second;
         if (tag.characterId) {
             p.characterId = *tag.characterId;
@@ -46,6 +45,7 @@ void applyPlace(DepthTable& table, const PlaceObject& tag, std::uint32_t serial)
         applyProperties(p, tag, serial);
         return;
     }
+    // Moving an empty depth changes nothing, unless the tag names a character to put there.
     if (!tag.characterId) return;
     Placement p;
     p.serial = serial;

@@ -140,6 +140,12 @@ TEST(Placement, TagsThatNameNothingChangeNothing) {
     EXPECT_EQ(player->warnings().undefinedCharacters, (std::set<std::uint16_t>{999}));
 }
 
+TEST(Placement, AReplaceOnAnEmptyDepthPlaces) {
+    auto player = oneFrame({replaceTag(7, kWide)});
+    ASSERT_NE(player->displayList().at(7), nullptr);
+    EXPECT_EQ(player->displayList().at(7)->characterId, kWide);
+}
+
 TEST(Placement, PlacingOnAnOccupiedDepthMakesANewInstance) {
     MovieBuilder m;
     addFrame(m, {rectShapeTag(kSquare, 200, 200), rectShapeTag(kWide, 400, 100),
