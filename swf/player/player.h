@@ -54,9 +54,11 @@ class Player {
     // One tick: the main timeline moves on a frame if playing, every sprite on stage moves on
     // its own, then the scripts of the frames entered run.
     void advance();
-    // Shows a frame of the main timeline (clamped to the frames loaded) exactly as playing to
-    // it would, keeping the instances that stay on stage, and runs its scripts. The playing
-    // state does not change.
+    // Shows a frame of the main timeline (clamped to the frames loaded) with the display list
+    // playing to it builds, keeping the instances that stay on stage, and runs its scripts.
+    // Sprites that stay keep their own playheads and sprites placed anew start at their first
+    // frame, as on any frame change; the seek does not step them. The playing state does not
+    // change.
     void gotoFrame(int frame);
     bool gotoLabel(std::string_view label);
     // The step commands: the next or previous frame (no wrapping), then halt.
