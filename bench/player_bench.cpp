@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 
 #include "swf/format/movie.h"
@@ -15,12 +16,14 @@ namespace {
 using namespace swf::testing;
 
 constexpr int kFrames = 5000;
-constexpr int kDepths = 60;
 
-// Sixty depths of shapes and small sprites; every frame moves a dozen of them, and every few
+// Shapes and small sprites on `depths` depths; every frame moves a dozen of them, and every few
 // frames some are removed, placed anew or replaced, as tweened animations do.
-std::shared_ptr<const swf::Movie> longMovie() {
-    static const auto movie = [] {
+std::shared_ptr<const swf::Movie> longMovie(int depths) {
+    static std::map<int, std::shared_ptr<const swf::Movie>> made;
+    auto& movie = made[depths];
+    if (!movie) {
+        const int kDepths = depths;
         MovieBuilder m;
         std::vector<Tag> first = {rectShapeTag(1, 200, 200), rectShapeTag(2, 400, 100),
                                   spriteTag(3, {{placeTag(1, 1)}, {moveTag(1, 10, 0)}})};
@@ -44,14 +47,15 @@ std::shared_ptr<const swf::Movie> longMovie() {
                 tags.push_back(replaceTag(static_cast<std::uint16_t>(1 + f % kDepths), 2));
             addFrame(m, tags);
         }
-        return std::make_shared<const swf::Movie>(swf::parseMovie(m.build()));
-    }();
+        movie = std::make_shared<const swf::Movie>(swf::parseMovie(m.build()));
+    }
     return movie;
 }
 
-// Seeks from the last frame back to the frame given as the argument; only the seek is timed.
+// Seeks from the last frame back to the frame given as the first argument, in a movie of as
+// many depths as the second; only the seek is timed.
 void BM_SeekBackwardFromLastFrame(benchmark::State& state) {
-    swf::Player player(longMovie());
+    swf::Player player(longMovie(static_cast<int>(state.range(1))));
     player.stop();
     const int target = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -65,15 +69,17 @@ void BM_SeekBackwardFromLastFrame(benchmark::State& state) {
     state.counters["instances"] = static_cast<double>(player.displayList().size());
 }
 BENCHMARK(BM_SeekBackwardFromLastFrame)
-    ->Arg(1)
-    ->Arg(kFrames / 2)
-    ->Arg(kFrames - 1)
+    ->Args({1, 60})
+    ->Args({kFrames / 2, 60})
+    ->Args({kFrames - 1, 60})
+    ->Args({1, 2000})
+    ->Args({kFrames / 2, 2000})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // Playing every frame once, for comparison: the cost of one tick.
 void BM_AdvanceOneFrame(benchmark::State& state) {
-    swf::Player player(longMovie());
+    swf::Player player(longMovie(60));
     for (auto _ : state) {
         player.advance();
         benchmark::DoNotOptimize(player.version());
@@ -84,7 +90,7 @@ BENCHMARK(BM_AdvanceOneFrame)->Unit(benchmark::kMicrosecond);
 // A fresh player's first seek to the end indexes the whole timeline once.
 void BM_FirstSeekToTheEnd(benchmark::State& state) {
     for (auto _ : state) {
-        swf::Player player(longMovie());
+        swf::Player player(longMovie(60));
         player.gotoFrame(kFrames);
         benchmark::DoNotOptimize(player.displayList().size());
     }
