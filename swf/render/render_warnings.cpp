@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "swf/format/movie.h"
+#include "swf/render/bitmap_decode.h"
 
 namespace swf::render {
 
@@ -58,6 +59,11 @@ RenderWarnings findUndrawable(const Movie& movie) {
             std::uint64_t n = 0;
             for (const auto& r : button->records)
                 scanFilters(r.filters, ((id + 1ull) << 32) | ++n, out);
+        } else if (const auto* bitmap = std::get_if<BitmapDefinition>(&definition)) {
+            // Decoded one at a time and let go, to find the ones drawing would fail on.
+            std::string why;
+            if (decodeBitmap(*bitmap, movie.jpegTables, &why).isNull())
+                out.add("bitmap not decoded (" + why + ")", id);
         } else if (std::holds_alternative<VideoStreamDefinition>(definition)) {
             out.add("video not drawn", id);
         }

@@ -33,7 +33,8 @@ class RenderWarnings {
 };
 
 // What the renderer will not draw in a movie, found by reading its definitions and placements
-// without drawing a frame: filters and characters it has no drawing for.
+// without drawing a frame: filters and characters it has no drawing for, and bitmaps that do
+// not decode.
 RenderWarnings findUndrawable(const Movie& movie);
 
 }  // namespace swf::render

@@ -1,9 +1,24 @@
 // quelmar-render: command-line access to the movie engine.
 
+#include <QGuiApplication>
+#include <filesystem>
 #include <iostream>
 
+#include "frame_output.h"
 #include "info.h"
 #include "options.h"
+
+namespace {
+
+// Without -o: the movie's name with .png (or -%04d.png for a range), in the current folder.
+std::string defaultOutput(const std::string& movie, bool range) {
+    const std::string stem = std::filesystem::path(movie).stem().string();
+    std::string safe;
+    for (char c : stem) safe += c == '%' ? std::string("%%") : std::string(1, c);
+    return (safe.empty() ? std::string("frame") : safe) + (range ? "-%04d.png" : ".png");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     auto parsed = render_tool::parseOptions(argc, argv);
@@ -13,6 +28,30 @@ int main(int argc, char** argv) {
     }
     const auto& options = std::get<render_tool::Options>(parsed);
     if (options.info) return render_tool::printInfo(options.movie, std::cout, std::cerr);
-    std::cerr << "quelmar-render: nothing to do (try --info)\n";
-    return 2;
+
+    auto loaded = render_tool::loadMovie(options.movie, std::cerr);
+    if (!loaded) return 1;
+
+    // Text drawing matches fonts through Qt, which needs an application object; no window
+    // system is used. Qt's own notices would break the one-line error rule, so only fatal
+    // ones get through.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg) std::cerr << "quelmar-render: " << text.toStdString() << "\n";
+    });
+    QGuiApplication app(argc, argv);
+    quelmar_render::RenderJob job;
+    if (options.frames) {
+        job.frames = {options.frames->first, options.frames->second};
+        job.range = true;
+    } else {
+        job.frames = {options.frame.value_or(1), options.frame.value_or(1)};
+    }
+    job.output = options.output.empty() ? defaultOutput(options.movie, job.range) : options.output;
+    if (options.size) job.size = QSize(options.size->first, options.size->second);
+    job.quality = options.quality;
+    std::string error;
+    const int status = quelmar_render::renderFrames(loaded->movie, job, error);
+    if (status != 0) std::cerr << "quelmar-render: " << options.movie << ": " << error << "\n";
+    return status;
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "frame_output.h"
+
 namespace render_tool {
 namespace {
 
@@ -20,6 +22,34 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string&) {
              o.info = true;
              return true;
+         }},
+        {"-o", "OUT.png", "write the picture here (with --frames: a pattern like out-%03d.png)",
+         [](Options& o, const std::string& v) {
+             o.output = v;
+             return !v.empty();
+         }},
+        {"--frame", "N", "draw frame N, counting from 1 (default 1)",
+         [](Options& o, const std::string& v) {
+             o.frame = quelmar_render::parseFrame(v);
+             return o.frame.has_value();
+         }},
+        {"--frames", "A-B", "draw frames A to B, one file each",
+         [](Options& o, const std::string& v) {
+             auto range = quelmar_render::parseFrameRange(v);
+             if (range) o.frames = std::pair{range->first, range->last};
+             return range.has_value();
+         }},
+        {"--size", "WxH", "fit the stage inside W by H pixels (default: 20 twips a pixel)",
+         [](Options& o, const std::string& v) {
+             auto size = quelmar_render::parseSize(v);
+             if (size) o.size = std::pair{size->width(), size->height()};
+             return size.has_value();
+         }},
+        {"--quality", "low|medium|high", "drawing quality (default high)",
+         [](Options& o, const std::string& v) {
+             auto q = quelmar_render::parseQuality(v);
+             if (q) o.quality = *q;
+             return q.has_value();
          }},
     };
     return table;
@@ -65,6 +95,9 @@ std::variant<Options, UsageError> parseOptions(int argc, char** argv) {
         haveMovie = true;
     }
     if (!haveMovie) return UsageError{"no movie given"};
+    if (o.frame && o.frames) return UsageError{"--frame and --frames cannot go together"};
+    if (o.frames && !o.output.empty() && !quelmar_render::validFramePattern(o.output))
+        return UsageError{"with --frames, -o needs one number in it, like out-%03d.png"};
     return o;
 }
 

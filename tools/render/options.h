@@ -3,14 +3,23 @@
 // Command line of quelmar-render. Each option is one entry of the table in options.cpp, so a
 // new option is one more entry there and one more field here.
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+
+#include "swf/render/paint_context.h"
 
 namespace render_tool {
 
 struct Options {
-    std::string movie;  // the one positional argument
-    bool info = false;  // --info: print what the movie is, as JSON
+    std::string movie;                          // the one positional argument
+    bool info = false;                          // --info: print what the movie is, as JSON
+    std::string output;                         // -o: PNG path, or a pattern with --frames
+    std::optional<int> frame;                   // --frame N
+    std::optional<std::pair<int, int>> frames;  // --frames A-B
+    std::optional<std::pair<int, int>> size;    // --size WxH
+    swf::render::Quality quality = swf::render::Quality::High;  // --quality
 };
 
 struct UsageError {

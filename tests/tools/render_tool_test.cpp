@@ -1,0 +1,207 @@
+// quelmar-render run as a user runs it: on movie files written by the test-side writer, its
+// PNGs read back and checked at known pixels.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "swf_writer.h"
+
+namespace {
+
+using namespace swf::testing;
+
+constexpr int kPx = 20;
+
+QString toolPath() {
+    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    return QString::fromStdString((dir / "quelmar-render").string());
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+ToolRun runTool(const QStringList& args, const QString& workDir = {}) {
+    QProcess p;
+    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+    p.start(toolPath(), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+Bytes squareShape(std::uint16_t id, int sizePx, Color c) {
+    ShapeDesc s;
+    s.fills = {Fill::solid(c)};
+    s.moveStyle(0, 0, -1, 1, -1)
+        .lineBy(sizePx * kPx, 0)
+        .lineBy(0, sizePx * kPx)
+        .lineBy(-sizePx * kPx, 0)
+        .lineBy(0, -sizePx * kPx);
+    return defineShape(id, {0, sizePx * kPx, 0, sizePx * kPx}, s, 3);
+}
+
+// A 40x20 stage on grey with a red 4x4 square that moves 5 pixels right each frame, starting
+// at (2, 8), for six frames.
+Bytes movingSquare() {
+    MovieBuilder m;
+    m.stage({0, 40 * kPx, 0, 20 * kPx}).background(128, 128, 128);
+    m.tag(kDefineShape3, squareShape(1, 4, {255, 0, 0, 255}));
+    for (int f = 0; f < 6; ++f) {
+        Place p;
+        p.depth = 1;
+        p.characterId = f == 0 ? 1 : -1;
+        p.move = f > 0;
+        p.hasMatrix = true;
+        p.matrix.translateX = (2 + 5 * f) * kPx;
+        p.matrix.translateY = 8 * kPx;
+        m.tag(kPlaceObject2, placeObject(p));
+        m.showFrame();
+    }
+    return m.build();
+}
+
+class RenderTool : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    QString file(const QString& name) const { return dir.filePath(name); }
+    QString write(const QString& name, const Bytes& bytes) const {
+        QFile f(file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return file(name);
+    }
+    // Left edge of the red square on row `y`, or -1.
+    static int squareLeft(const QImage& image, int y) {
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(255, 0, 0)) return x;
+        return -1;
+    }
+};
+
+TEST_F(RenderTool, DefaultIsFrameOneAtTwentyTwipsAPixel) {
+    const QString movie = write("moving.swf", movingSquare());
+    const ToolRun run = runTool({movie, "-o", file("one.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage image(file("one.png"));
+    ASSERT_EQ(image.size(), QSize(40, 20));
+    EXPECT_EQ(squareLeft(image, 10), 2);
+    EXPECT_EQ(image.pixel(30, 2), qRgb(128, 128, 128));
+    // Without -o the picture is named after the movie, in the working folder.
+    ASSERT_EQ(runTool({movie}, dir.path()).exitCode, 0);
+    EXPECT_EQ(QImage(file("moving.png")), image);
+}
+
+TEST_F(RenderTool, FramesAreReachedByPlaying) {
+    const QString movie = write("moving.swf", movingSquare());
+    ASSERT_EQ(runTool({movie, "--frame", "4", "-o", file("four.png")}).exitCode, 0);
+    EXPECT_EQ(squareLeft(QImage(file("four.png")), 10), 17);
+    const ToolRun range = runTool({movie, "--frames", "2-4", "-o", file("f-%02d.png")});
+    ASSERT_EQ(range.exitCode, 0) << range.err.toStdString();
+    EXPECT_EQ(squareLeft(QImage(file("f-02.png")), 10), 7);
+    EXPECT_EQ(squareLeft(QImage(file("f-03.png")), 10), 12);
+    EXPECT_EQ(squareLeft(QImage(file("f-04.png")), 10), 17);
+    EXPECT_FALSE(QFile::exists(file("f-01.png")));
+    EXPECT_FALSE(QFile::exists(file("f-05.png")));
+    // Past the last frame is an error, not a guess.
+    const ToolRun past = runTool({movie, "--frame", "7", "-o", file("seven.png")});
+    EXPECT_EQ(past.exitCode, 1);
+    EXPECT_EQ(past.err.count('\n'), 1);
+}
+
+TEST_F(RenderTool, SizeFitsTheStageCentredOnTheBackground) {
+    const QString movie = write("moving.swf", movingSquare());
+    ASSERT_EQ(runTool({movie, "--size", "80x80", "-o", file("fit.png")}).exitCode, 0);
+    const QImage image(file("fit.png"));
+    ASSERT_EQ(image.size(), QSize(80, 80));
+    // The 40x20 stage doubles to 80x40 and sits between two 20-pixel bands of background.
+    EXPECT_EQ(image.pixel(40, 5), qRgb(128, 128, 128));
+    EXPECT_EQ(image.pixel(40, 75), qRgb(128, 128, 128));
+    EXPECT_EQ(squareLeft(image, 20 + 20), 4);
+    EXPECT_EQ(image.pixel(5, 20 + 16 + 1), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(5, 20 + 15), qRgb(128, 128, 128));
+}
+
+TEST_F(RenderTool, SameInputSameBytes) {
+    const QString movie = write("moving.swf", movingSquare());
+    ASSERT_EQ(runTool({movie, "--quality", "medium", "-o", file("a.png")}).exitCode, 0);
+    ASSERT_EQ(runTool({movie, "--quality", "medium", "-o", file("b.png")}).exitCode, 0);
+    QFile a(file("a.png")), b(file("b.png"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    EXPECT_EQ(bytes, b.readAll());
+    EXPECT_FALSE(bytes.contains("tIME"));  // no time stamp
+    EXPECT_FALSE(bytes.contains("tEXt"));
+}
+
+TEST_F(RenderTool, BadFilesExitOneWithOneLine) {
+    Bytes truncatedHeader = movingSquare();
+    truncatedHeader.resize(6);
+    const QString cases[] = {
+        file("missing.swf"),
+        write("empty.swf", {}),
+        write("noise.swf", Bytes(200, 0x5A)),
+        write("cut.swf", truncatedHeader),
+        dir.path(),  // a folder, not a file
+    };
+    for (const QString& movie : cases) {
+        const ToolRun run = runTool({movie, "-o", file("out.png")});
+        EXPECT_EQ(run.exitCode, 1) << movie.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith("quelmar-render: ")) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file("out.png")));
+    // An output that cannot be written is reported the same way.
+    const ToolRun unwritable =
+        runTool({write("m.swf", movingSquare()), "-o", dir.filePath("no/such/dir.png")});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_EQ(unwritable.err.count('\n'), 1);
+}
+
+TEST_F(RenderTool, BadOptionsAreUsageErrors) {
+    const QString movie = write("moving.swf", movingSquare());
+    const QStringList cases[] = {
+        {movie, "--size", "0x5"},
+        {movie, "--size", "40"},
+        {movie, "--frames", "5-2"},
+        {movie, "--frame", "0"},
+        {movie, "--quality", "ultra"},
+        {movie, "--frames", "1-2", "-o", "out.png"},
+        {movie, "--frames", "1-2", "-o", "out-%s-%d.png"},
+        {movie, "--frame", "2", "--frames", "1-3"},
+    };
+    for (const QStringList& args : cases) {
+        const ToolRun run = runTool(args, dir.path());
+        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.png"}).isEmpty());
+}
+
+TEST_F(RenderTool, InfoListsWhatIsNotDrawn) {
+    MovieBuilder m;
+    m.stage({0, 40 * kPx, 0, 20 * kPx});
+    m.tag(kDefineShape3, squareShape(1, 4, {255, 0, 0, 255}));
+    Place p;
+    p.version = 3;
+    p.depth = 1;
+    p.characterId = 1;
+    // One bevel filter: type 3, colours, blurs, angle, distance, strength, flags.
+    p.filterList = {1, 3, 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 4, 0,   0,
+                    0, 4, 0, 0, 0, 0,   0,   0,   0,   4,   0, 0, 1, 0x21};
+    m.tag(kPlaceObject3, placeObject(p));
+    m.showFrame();
+    const ToolRun run = runTool({write("bevel.swf", m.build()), "--info"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("\"renderWarnings\": {\"bevel filter not drawn\": 1}"))
+        << run.out.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "frame_output.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <regex>
+
+#include "swf/format/movie.h"
+#include "swf/player/player.h"
+#include "swf/render/renderer.h"
+
+namespace quelmar_render {
+
+namespace {
+
+std::optional<int> parsePositive(std::string_view text, int max) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > max)
+        return std::nullopt;
+    return value;
+}
+
+constexpr int kMaxFrame = 1'000'000;
+
+// One printf conversion: %, flags, width, then the conversion letter.
+const std::regex kConversion("%[-+ 0#]*[0-9]*([a-zA-Z%])");
+
+}  // namespace
+
+std::optional<QSize> parseSize(const std::string& text) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return std::nullopt;
+    const auto w = parsePositive(std::string_view(text).substr(0, x), kMaxSide);
+    const auto h = parsePositive(std::string_view(text).substr(x + 1), kMaxSide);
+    if (!w || !h) return std::nullopt;
+    return QSize(*w, *h);
+}
+
+std::optional<swf::render::Quality> parseQuality(const std::string& text) {
+    using Q = swf::render::Quality;
+    if (text == "low") return Q::Low;
+    if (text == "medium") return Q::Medium;
+    if (text == "high") return Q::High;
+    if (text == "best") return Q::Best;
+    return std::nullopt;
+}
+
+std::optional<int> parseFrame(const std::string& text) {
+    return parsePositive(text, kMaxFrame);
+}
+
+std::optional<FrameRange> parseFrameRange(const std::string& text) {
+    const auto dash = text.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    const auto a = parsePositive(std::string_view(text).substr(0, dash), kMaxFrame);
+    const auto b = parsePositive(std::string_view(text).substr(dash + 1), kMaxFrame);
+    if (!a || !b || *a > *b) return std::nullopt;
+    return FrameRange{*a, *b};
+}
+
+bool validFramePattern(const std::string& pattern) {
+    int numbers = 0;
+    for (auto it = std::sregex_iterator(pattern.begin(), pattern.end(), kConversion);
+         it != std::sregex_iterator(); ++it) {
+        const char c = (*it)[1].str()[0];
+        if (c == '%') {
+            if (it->length() != 2) return false;  // "%5%" is not a percent sign
+            continue;
+        }
+        if (c != 'd' && c != 'i' && c != 'u') return false;
+        ++numbers;
+    }
+    // A lone '%' at the end matches no conversion and would be read past by printf.
+    std::string rest = std::regex_replace(pattern, kConversion, "");
+    return numbers == 1 && rest.find('%') == std::string::npos;
+}
+
+std::string framePath(const std::string& pattern, int frame) {
+    // Each conversion is replaced on its own so that the pattern never reaches printf whole.
+    std::string result;
+    std::size_t pos = 0;
+    for (auto it = std::sregex_iterator(pattern.begin(), pattern.end(), kConversion);
+         it != std::sregex_iterator(); ++it) {
+        result += pattern.substr(pos, it->position() - pos);
+        const std::string spec = it->str();
+        if (spec == "%%") {
+            result += '%';
+        } else {
+            char buffer[64];
+            std::string fmt = spec.substr(0, spec.size() - 1) + "d";
+            std::snprintf(buffer, sizeof buffer, fmt.c_str(), frame);
+            result += buffer;
+        }
+        pos = it->position() + it->length();
+    }
+    result += pattern.substr(pos);
+    return result;
+}
+
+QSize outputSize(const swf::Movie& movie, const std::optional<QSize>& size) {
+    if (size) return *size;
+    const auto& stage = movie.header.stage;
+    const int w = std::clamp(int(std::lround(stage.width() / 20.0)), 1, kMaxSide);
+    const int h = std::clamp(int(std::lround(stage.height() / 20.0)), 1, kMaxSide);
+    return QSize(w, h);
+}
+
+QByteArray pngBytes(const QImage& image) {
+    QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    // Fixed resolution: nothing in the file depends on the machine.
+    opaque.setDotsPerMeterX(2835);
+    opaque.setDotsPerMeterY(2835);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    opaque.save(&buffer, "PNG");
+    return bytes;
+}
+
+int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& error) {
+    auto shared = std::shared_ptr<const swf::Movie>(&movie, [](const swf::Movie*) {});
+    swf::Player player(shared);
+    swf::Renderer renderer(movie);
+    const QSize size = outputSize(movie, job.size);
+    const int frames = player.frameCount();
+    if (job.frames.last > frames) {
+        error = "frame " + std::to_string(job.frames.last) + " is past the movie's last frame (" +
+                std::to_string(frames) + ")";
+        return 1;
+    }
+    const QTransform view = job.size ? swf::Renderer::showAll(player.stageRect(), size)
+                                     : swf::Renderer::actualSize(player.stageRect());
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        error = "not enough memory for a " + std::to_string(size.width()) + "x" +
+                std::to_string(size.height()) + " picture";
+        return 1;
+    }
+    for (int frame = job.frames.first; frame <= job.frames.last; ++frame) {
+        // Play up to the frame as the player would, one tick per frame; a movie that stopped
+        // itself is stepped on.
+        for (int guard = 0; player.currentFrame() < frame && guard < frames; ++guard) {
+            const int before = player.currentFrame();
+            if (player.isPlaying()) player.advance();
+            if (player.currentFrame() == before) player.nextFrame();
+            if (player.currentFrame() == before) break;
+        }
+        if (player.currentFrame() != frame) player.gotoFrame(frame);
+        {
+            QPainter painter(&image);
+            renderer.draw(painter, player, view, job.quality);
+        }
+        const std::string path = job.range ? framePath(job.output, frame) : job.output;
+        QFile file(QString::fromStdString(path));
+        const QByteArray png = pngBytes(image);
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
+            error = "cannot write " + path + ": " + file.errorString().toStdString();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace quelmar_render

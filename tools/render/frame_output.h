@@ -1,0 +1,56 @@
+#pragma once
+
+// The picture-writing half of quelmar-render: reading the size, quality and frame options,
+// playing a movie to the frames asked for without waiting in real time, and writing each as a
+// PNG that depends on nothing but the movie and the options.
+
+#include <QImage>
+#include <QSize>
+#include <optional>
+#include <string>
+
+#include "swf/render/paint_context.h"
+
+namespace swf {
+struct Movie;
+}
+
+namespace quelmar_render {
+
+struct FrameRange {
+    int first = 1, last = 1;
+};
+
+// "WxH" with both from 1 to kMaxSide.
+std::optional<QSize> parseSize(const std::string& text);
+std::optional<swf::render::Quality> parseQuality(const std::string& text);
+// "N" for --frame, "A-B" for --frames; frames count from 1 and A <= B.
+std::optional<int> parseFrame(const std::string& text);
+std::optional<FrameRange> parseFrameRange(const std::string& text);
+
+constexpr int kMaxSide = 16384;
+
+// Checks that a file name pattern holds exactly one integer conversion (%d, %03d, %i, %u) and
+// no other conversion; "%%" stands for a percent sign.
+bool validFramePattern(const std::string& pattern);
+std::string framePath(const std::string& pattern, int frame);
+
+// The image size for a stage: the stage at 20 twips per pixel, or the given size.
+QSize outputSize(const swf::Movie& movie, const std::optional<QSize>& size);
+
+struct RenderJob {
+    FrameRange frames;
+    bool range = false;         // --frames: `output` is a pattern
+    std::string output;         // PNG path or pattern
+    std::optional<QSize> size;  // --size
+    swf::render::Quality quality = swf::render::Quality::High;
+};
+
+// Plays the movie to each frame of the job and writes it. Returns the process exit code: 0, or
+// 1 with a one-line message in `error`.
+int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& error);
+
+// The PNG bytes of an image, without anything that changes from run to run.
+QByteArray pngBytes(const QImage& image);
+
+}  // namespace quelmar_render
