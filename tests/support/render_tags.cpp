@@ -156,8 +156,8 @@ Bytes filterList(const std::vector<FilterDesc>& filters) {
                 }
                 w.fixed8(f.strength);
                 // inner, knockout, composite source, then passes (bevels: on-top and 4 bits)
-                std::uint8_t flags = static_cast<std::uint8_t>((f.inner << 7) | (f.knockout << 6) |
-                                                               (1 << 5));
+                std::uint8_t flags =
+                    static_cast<std::uint8_t>((f.inner << 7) | (f.knockout << 6) | (1 << 5));
                 flags |= static_cast<std::uint8_t>(f.kind == FilterDesc::Bevel ? f.passes & 15
                                                                                : f.passes & 31);
                 w.u8(flags);
