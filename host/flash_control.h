@@ -1,34 +1,43 @@
 #pragma once
 
-// The movie control the player uses. It answers the dispatch calls of the movie window, opens
-// local movies (a path or a file URL), checks their header and shows the stage in the movie's
-// background colour, fitted to the control with the whole stage visible.
+// The movie control the player uses: one engine player inside a widget, driven only through the
+// dispatch calls of the movie window. It opens local movies at once and web addresses in the
+// background (drawing the progress and any failure), plays at the movie's frame rate while it is
+// shown, and draws the movie with the zoom, scale, alignment and quality set on it.
 
+#include "host/frame_clock.h"
 #include "host/movie_control.h"
+#include "host/movie_fetcher.h"
+#include "host/movie_quality.h"
+#include "host/movie_view.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
 
 namespace swf {
 struct Movie;
-}
+class Player;
+}  // namespace swf
 
 namespace host {
 
-// What the control knows of an open movie.
+class MovieDownload;
+
+// What the control knows of an open movie's header.
 struct MovieInfo {
-    QString path;
+    QString path;          // the file, or the web address, it came from
     char signature = 'F';  // 'F' plain, 'C' zlib, 'Z' LZMA
     int version = 0;
-    QRectF stage;  // in pixels
+    QRectF stage;  // in stage pixels
     double frameRate = 0;
     int frameCount = 0;
     QColor background = Qt::white;
-    std::shared_ptr<const swf::Movie> parsed;  // the whole decoded movie
 };
 
 class FlashControl : public MovieControl {
@@ -39,34 +48,96 @@ class FlashControl : public MovieControl {
 
     void dispatch(CallKind kind, DispId id, const std::vector<DispValue>& args) override;
 
-    // The control's settings, as the dispatch calls leave them.
+    // The control's settings as the dispatch calls leave them; a new control has the design
+    // settings of the movie window.
     struct Settings {
         QString movie;
-        bool playing = true;
+        bool playing = true;  // play on: a movie opened starts playing
         bool loop = true;
-        QString quality = "High";
-        int scaleMode = 0;  // 0 show all
-        int alignMode = 0;
-        int zoom = 100;  // percent of the fitted view; 0 resets
+        QString quality = "High";  // as Quality2 names it
+        int scaleMode = 0;         // show all
+        int alignMode = 0;         // centred
+        int zoom = 100;
     };
     const Settings& settings() const { return settings_; }
-    const std::optional<MovieInfo>& movie() const { return movie_; }
+    MovieQuality quality() const { return quality_; }
+    // What is drawn at the moment (the automatic qualities follow playback).
+    DrawQuality drawQuality() const { return host::drawQuality(quality_, keepingUp_); }
 
-    // Where the stage lies in the control: the stage scaled to fit whole, centred.
-    QRectF stageRect() const;
+    const std::optional<MovieInfo>& movie() const { return info_; }
+    // The engine player, once a movie's header is in; null before and after a failure.
+    swf::Player* player() { return player_.get(); }
+    const swf::Player* player() const { return player_.get(); }
+
+    enum class LoadState { Empty, Loading, Failed, Ready };
+    LoadState loadState() const;
+    qint64 bytesReceived() const;
+    qint64 bytesTotal() const;  // -1 while unknown
+    QString loadFailure() const { return failure_; }
+
+    // Stage twips to control pixels with the current view settings and size.
+    QTransform viewTransform() const;
+    // Whether a frame timer is running (it is not while nothing moves or nothing is shown).
+    bool isTicking() const { return timer_.isActive(); }
+
+    // For tests and benchmarks: the clock frames are timed by, and limits of web loading.
+    void setTimeSource(FrameClock::TimeSource now);
+    void setFetchLimits(const MovieFetchLimits& limits) { fetchLimits_ = limits; }
+    // Runs the frames due now, as the frame timer does.
+    void tick();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
     void openMovie(const QString& source);
+    void closeMovie();
+    void startPlayer(std::shared_ptr<const swf::Movie> movie);
+    void onFramesArrived();
+    void onDownloadFailed(const QString& message);
+
+    void play();
+    void halt();
+    void forward();
+    void back();
+    void rewind();
+    void setLoop(bool loop);
+    void setQuality(std::optional<MovieQuality> quality);
+
+    // Starts or stops the frame timer for what is on screen now.
+    void reschedule();
+    bool isOnScreen() const;
+    void watchAncestors();
+    void drawFrame(QPainter& painter);
 
     Settings settings_;
-    std::optional<MovieInfo> movie_;
-};
+    MovieQuality quality_ = MovieQuality::High;
+    bool keepingUp_ = true;
+    int onTimeTicks_ = 0;
+    MovieFetchLimits fetchLimits_;
 
-// Maps a movie source text to a local file path; raises a runtime error for web addresses and
-// other schemes.
-QString localMoviePath(const QString& source);
+    std::optional<MovieInfo> info_;
+    std::shared_ptr<const swf::Movie> movie_;
+    std::unique_ptr<swf::Player> player_;
+    MovieDownload* download_ = nullptr;
+    QString failure_;
+
+    FrameClock clock_;
+    QTimer timer_;
+
+    // The last frame drawn, in device pixels, and what it was drawn from.
+    QImage frame_;
+    std::uint64_t frameVersion_ = 0;
+    QTransform frameView_;
+    DrawQuality frameQuality_ = DrawQuality::High;
+};
 
 }  // namespace host

@@ -1,3 +1,4 @@
+#include "host/flash_control.h"
 #include "host/movie_file.h"
 #include "qt_print.h"
 #include "swf/format/definitions.h"
@@ -12,15 +13,15 @@ namespace {
 // The movie `./setup.sh play` opens must stay a clean, visible movie.
 TEST(ExampleMovie, TheBundledMovieIsCleanAndHasShapesOverSeveralFrames) {
     const auto path = std::filesystem::path(__FILE__).parent_path() / "../../examples/intro.swf";
-    const host::MovieInfo info = host::readMovieInfo(QString::fromStdString(path.string()));
-    ASSERT_NE(info.parsed, nullptr);
-    EXPECT_TRUE(info.parsed->warnings.empty());
+    const auto movie = host::readMovieFile(QString::fromStdString(path.string()));
+    const host::MovieInfo info = host::movieInfo(*movie, {});
+    EXPECT_TRUE(movie->warnings.empty());
     EXPECT_EQ(info.stage, QRectF(0, 0, 480, 320));
     EXPECT_GT(info.frameCount, 1);
-    EXPECT_EQ(info.parsed->timeline.frames.size(), static_cast<std::size_t>(info.frameCount));
+    EXPECT_EQ(movie->timeline.frames.size(), static_cast<std::size_t>(info.frameCount));
     int shapes = 0;
     for (std::uint16_t id = 1; id <= 4; ++id)
-        shapes += info.parsed->dictionary.get<swf::ShapeDefinition>(id) != nullptr;
+        shapes += movie->dictionary.get<swf::ShapeDefinition>(id) != nullptr;
     EXPECT_EQ(shapes, 4);
 }
 

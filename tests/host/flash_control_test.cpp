@@ -1,105 +1,93 @@
-#include "host/flash_control.h"
+#include "control_fixture.h"
 #include "host/runtime_error.h"
-#include "qt_print.h"
-#include "qt_test_application.h"
-#include "swf_writer.h"
-
-#include <gtest/gtest.h>
+#include "swf/player/player.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
 
+using namespace std::chrono_literals;
 using host::DispId;
 using host::FlashControl;
+using host::VariantBool;
 using swf::testing::Bytes;
 using swf::testing::Compression;
 using swf::testing::MovieBuilder;
 
-class FlashControlTest : public ::testing::Test {
+class FlashControlTest : public host::testing::ControlTest {
   protected:
-    void SetUp() override { host::testing::ensureQtApplication(); }
-
-    QString write(const QString& name, const Bytes& bytes) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-        return f.fileName();
+    // A control with a five-frame movie open, timed by the test's clock.
+    void openFiveFrames(FlashControl& control) {
+        useTestClock(control);
+        control.put(DispId::Movie, write("five.swf", host::testing::movingSquareMovie(5, 10)));
+        ASSERT_NE(control.player(), nullptr);
     }
-
-    static Bytes redMovie(Compression c) {
-        return MovieBuilder()
-            .version(6)
-            .stage({0, 400 * 20, 0, 200 * 20})
-            .frameRate(12.5)
-            .compression(c)
-            .background(200, 10, 20)
-            .showFrame()
-            .showFrame()
-            .build();
-    }
-
-    QTemporaryDir dir;
+    static int frameOf(const FlashControl& control) { return control.player()->currentFrame(); }
 };
 
-TEST_F(FlashControlTest, OpensLocalMoviesAndReadsTheirHeader) {
-    for (Compression c : {Compression::None, Compression::Zlib, Compression::Lzma}) {
-        const QString path = write("red.swf", redMovie(c));
-        for (const QString& source : {path, QUrl::fromLocalFile(path).toString()}) {
-            FlashControl control;
-            control.put(DispId::Movie, source);
-            ASSERT_TRUE(control.movie().has_value()) << source.toStdString();
-            const host::MovieInfo& info = *control.movie();
-            EXPECT_EQ(info.signature, "FCZ"[static_cast<int>(c)]);
-            EXPECT_NE(info.parsed, nullptr);
-            EXPECT_EQ(info.version, 6);
-            EXPECT_EQ(info.stage, QRectF(0, 0, 400, 200));
-            EXPECT_DOUBLE_EQ(info.frameRate, 12.5);
-            EXPECT_EQ(info.frameCount, 2);
-            EXPECT_EQ(info.background, QColor(200, 10, 20));
-            EXPECT_EQ(control.settings().movie, source);
-        }
+TEST_F(FlashControlTest, LocalMoviesOpenFromAPathARelativePathOrAFileUrl) {
+    const Bytes red = MovieBuilder()
+                          .version(6)
+                          .stage({0, 400 * 20, 0, 200 * 20})
+                          .frameRate(12.5)
+                          .compression(Compression::Lzma)
+                          .background(200, 10, 20)
+                          .showFrame()
+                          .showFrame()
+                          .build();
+    const QString path = write("red.swf", red);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const QString& source :
+         {path, QString("red.swf"), QString("./red.swf"), QUrl::fromLocalFile(path).toString()}) {
+        FlashControl control;
+        control.put(DispId::Movie, source);
+        ASSERT_TRUE(control.movie().has_value()) << source.toStdString();
+        const host::MovieInfo& info = *control.movie();
+        EXPECT_EQ(info.signature, 'Z');
+        EXPECT_EQ(info.version, 6);
+        EXPECT_EQ(info.stage, QRectF(0, 0, 400, 200));
+        EXPECT_DOUBLE_EQ(info.frameRate, 12.5);
+        EXPECT_EQ(info.frameCount, 2);
+        EXPECT_EQ(info.background, QColor(200, 10, 20));
+        EXPECT_EQ(control.settings().movie, source);
+        EXPECT_EQ(control.loadState(), FlashControl::LoadState::Ready);
+        ASSERT_NE(control.player(), nullptr);
+        EXPECT_EQ(control.player()->currentFrame(), 1) << "a movie opened starts at frame 1";
+        EXPECT_TRUE(control.player()->isPlaying()) << "play is on by design";
     }
+    QDir::setCurrent(before);
 }
 
-TEST_F(FlashControlTest, PaintsTheStageInItsBackgroundFittedWhole) {
-    FlashControl control;
-    control.resize(300, 300);
-    control.put(DispId::Movie, write("red.swf", redMovie(Compression::None)));
-    // A 2:1 stage in a square control: full width, half the height, centred.
-    EXPECT_EQ(control.stageRect(), QRectF(0, 75, 300, 150));
-    const QImage image = control.grab().toImage();
-    EXPECT_EQ(image.pixelColor(150, 150), QColor(200, 10, 20));
-    EXPECT_EQ(image.pixelColor(2, 80), QColor(200, 10, 20));
-    EXPECT_NE(image.pixelColor(150, 20), QColor(200, 10, 20));
-}
-
-TEST_F(FlashControlTest, UnusableSourcesRaiseClearErrors) {
-    const QString notSwf =
-        write("notes.swf", Bytes{'H', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
-    Bytes cut = redMovie(Compression::None);
+TEST_F(FlashControlTest, UnusableSourcesRaiseErrorsNamingTheFileAndTheReason) {
+    const QString notSwf = write("notes.swf", QByteArray("Hello world, this is text"));
+    Bytes cut = host::testing::movingSquareMovie(3);
     cut.resize(10);
     const QString truncated = write("cut.swf", cut);
-    Bytes damaged = redMovie(Compression::Zlib);
+    Bytes damaged = MovieBuilder().compression(Compression::Zlib).showFrame().build();
     for (std::size_t i = 9; i < damaged.size(); ++i) damaged[i] ^= 0x5A;
     const QString broken = write("broken.swf", damaged);
+    const QString empty = write("empty.swf", QByteArray());
     struct Case {
         QString source;
         int number;
-        QString mentions;
+        QStringList mentions;
     };
     const Case cases[] = {
-        {dir.filePath("missing.swf"), host::RuntimeError::kFileNotFound, "missing.swf"},
-        {dir.path(), host::RuntimeError::kPathFileAccessError, "folder"},
-        {notSwf, host::RuntimeError::kInvalidFileFormat, "not a Flash movie"},
-        {truncated, host::RuntimeError::kInvalidFileFormat, "cut.swf"},
-        {broken, host::RuntimeError::kInvalidFileFormat, "broken.swf"},
-        {"http://example.org/a/b.swf", host::RuntimeError::kObjectError, "web addresses"},
-        {":\\movies\\intro.sw", host::RuntimeError::kFileNotFound, ":\\movies\\intro.sw"},
+        {dir.filePath("missing.swf"), host::RuntimeError::kFileNotFound, {"missing.swf"}},
+        {"missing-here.swf", host::RuntimeError::kFileNotFound, {"missing-here.swf"}},
+        {dir.path(), host::RuntimeError::kPathFileAccessError, {"folder"}},
+        {"/dev/null", host::RuntimeError::kPathFileAccessError, {"/dev/null", "regular"}},
+        {notSwf, host::RuntimeError::kInvalidFileFormat, {"notes.swf", "not a Flash movie"}},
+        {empty, host::RuntimeError::kInvalidFileFormat, {"empty.swf", "not a Flash movie"}},
+        {truncated, host::RuntimeError::kInvalidFileFormat, {"cut.swf", "header"}},
+        {broken, host::RuntimeError::kInvalidFileFormat, {"broken.swf"}},
+        {"ftp://example.org/a.swf", host::RuntimeError::kBadFileName, {"ftp", "example.org"}},
+        {"mailto:someone@example.org", host::RuntimeError::kBadFileName, {"mailto"}},
+        {"http:///a.swf", host::RuntimeError::kBadFileName, {"no host"}},
+        {"file://server/share/a.swf", host::RuntimeError::kFileNotFound, {"//server/share/a.swf"}},
     };
     for (const Case& c : cases) {
         FlashControl control;
@@ -108,32 +96,234 @@ TEST_F(FlashControlTest, UnusableSourcesRaiseClearErrors) {
             ADD_FAILURE() << "no error for " << c.source.toStdString();
         } catch (const host::RuntimeError& e) {
             EXPECT_EQ(e.number(), c.number) << c.source.toStdString();
-            EXPECT_TRUE(e.description().contains(c.mentions)) << e.description().toStdString();
+            for (const QString& word : c.mentions)
+                EXPECT_TRUE(e.description().contains(word))
+                    << word.toStdString() << " in " << e.description().toStdString();
         }
         EXPECT_FALSE(control.movie().has_value());
+        EXPECT_EQ(control.player(), nullptr);
+        EXPECT_EQ(control.loadState(), FlashControl::LoadState::Empty);
     }
 }
 
-TEST_F(FlashControlTest, SettingsFollowTheCallsAndBadCallsAreRefused) {
+TEST_F(FlashControlTest, PlaybackCallsMoveTheRealPlayer) {
+    FlashControl control;
+    openFiveFrames(control);
+    struct Step {
+        const char* what;
+        std::function<void()> call;
+        int frame;
+        bool playing;
+    };
+    const Step steps[] = {
+        {"Forward", [&] { control.call(DispId::Forward); }, 2, false},
+        {"Forward", [&] { control.call(DispId::Forward); }, 3, false},
+        {"Back", [&] { control.call(DispId::Back); }, 2, false},
+        {"Play", [&] { control.call(DispId::Play); }, 2, true},
+        {"Rewind", [&] { control.call(DispId::Rewind); }, 1, false},
+        {"Back at frame 1", [&] { control.call(DispId::Back); }, 1, false},
+        {"Playing true", [&] { control.put(DispId::Playing, VariantBool::of(true)); }, 1, true},
+        {"a frame's time", [&] { advance(control, 100ms); }, 2, true},
+        {"Stop", [&] { control.call(DispId::Stop); }, 2, false},
+        {"time while stopped", [&] { advance(control, 1s); }, 2, false},
+        {"Play", [&] { control.call(DispId::Play); }, 2, true},
+        {"Playing false", [&] { control.put(DispId::Playing, VariantBool::of(false)); }, 2, false},
+        {"Forward to the end",
+         [&] {
+             for (int i = 0; i < 9; ++i) control.call(DispId::Forward);
+         },
+         5, false},
+    };
+    for (const Step& s : steps) {
+        s.call();
+        EXPECT_EQ(frameOf(control), s.frame) << s.what;
+        EXPECT_EQ(control.player()->isPlaying(), s.playing) << s.what;
+    }
+}
+
+TEST_F(FlashControlTest, LoopDecidesWhatFollowsTheLastFrame) {
+    FlashControl control;
+    openFiveFrames(control);
+    control.call(DispId::Play);
+    for (int i = 0; i < 4; ++i) advance(control, 100ms);
+    EXPECT_EQ(frameOf(control), 5);
+    advance(control, 100ms);
+    EXPECT_EQ(frameOf(control), 1) << "loop is on by design";
+
+    control.put(DispId::Loop, VariantBool::of(false));
+    for (int i = 0; i < 6; ++i) advance(control, 100ms);
+    EXPECT_EQ(frameOf(control), 5);
+    EXPECT_FALSE(control.player()->isPlaying()) << "without loop the movie halts at its end";
+    EXPECT_FALSE(control.isTicking());
+
+    control.call(DispId::Play);
+    EXPECT_EQ(frameOf(control), 1) << "Play after the end of a movie that does not loop";
+    EXPECT_TRUE(control.player()->isPlaying());
+    advance(control, 100ms);
+    EXPECT_EQ(frameOf(control), 2);
+
+    // Stopped by hand on the last frame with loop on, Play goes on to frame 1.
+    control.put(DispId::Loop, VariantBool::of(true));
+    for (int i = 0; i < 3; ++i) control.call(DispId::Forward);
+    control.call(DispId::Play);
+    EXPECT_EQ(frameOf(control), 5);
+    advance(control, 100ms);
+    EXPECT_EQ(frameOf(control), 1);
+}
+
+TEST_F(FlashControlTest, CallsBeforeAMovieApplyToTheMovieOpenedNext) {
+    FlashControl control;
+    control.call(DispId::Stop);
+    control.put(DispId::Loop, VariantBool::of(false));
+    openFiveFrames(control);
+    EXPECT_FALSE(control.player()->isPlaying());
+    EXPECT_FALSE(control.player()->loops());
+    EXPECT_EQ(frameOf(control), 1);
+
+    // A movie opened in place of another starts from frame 1 again.
+    control.call(DispId::Play);
+    advance(control, 250ms);
+    EXPECT_EQ(frameOf(control), 3);
+    control.put(DispId::Movie, write("again.swf", host::testing::movingSquareMovie(5, 10)));
+    EXPECT_EQ(frameOf(control), 1);
+    EXPECT_TRUE(control.player()->isPlaying());
+
+    control.put(DispId::Movie, QString());
+    EXPECT_EQ(control.player(), nullptr);
+    EXPECT_EQ(control.loadState(), FlashControl::LoadState::Empty);
+}
+
+TEST_F(FlashControlTest, FramesBehindAreSteppedAndTheLongStallsForgiven) {
+    FlashControl control;
+    useTestClock(control);
+    control.put(DispId::Movie, write("long.swf", host::testing::movingSquareMovie(200, 20)));
+    advance(control, 160ms);
+    EXPECT_EQ(frameOf(control), 4) << "three frames due in one tick are all stepped";
+    advance(control, 60s);
+    EXPECT_EQ(frameOf(control), 9) << "a long stall replays only a quarter second";
+    advance(control, 50ms);
+    EXPECT_EQ(frameOf(control), 10);
+}
+
+TEST_F(FlashControlTest, DesignSettingsAndBadCalls) {
     FlashControl control;
     EXPECT_TRUE(control.settings().loop);
     EXPECT_TRUE(control.settings().playing);
     EXPECT_EQ(control.settings().quality, "High");
-    control.put(DispId::Loop, host::VariantBool::of(false));
-    control.put(DispId::Playing, host::VariantBool::of(false));
-    control.put(DispId::Quality, std::int32_t{0});
-    control.call(DispId::Zoom, {std::int32_t{80}});
-    EXPECT_FALSE(control.settings().loop);
-    EXPECT_FALSE(control.settings().playing);
-    EXPECT_EQ(control.settings().quality, "Low");
-    EXPECT_EQ(control.settings().zoom, 80);
-    control.call(DispId::Play);
-    EXPECT_TRUE(control.settings().playing);
+    EXPECT_EQ(control.quality(), host::MovieQuality::High);
+    EXPECT_EQ(control.settings().scaleMode, 0);
+    EXPECT_EQ(control.settings().zoom, 100);
+    EXPECT_EQ(control.contextMenuPolicy(), Qt::PreventContextMenu);
+    EXPECT_EQ(control.focusPolicy(), Qt::StrongFocus);
+
+    // Settings the control does not have are accepted and change nothing.
+    control.dispatch(host::CallKind::PropertyPut, static_cast<DispId>(999), {QString("x")});
+    control.dispatch(host::CallKind::PropertyPut, static_cast<DispId>(-4), {});
+    EXPECT_TRUE(control.settings().loop);
+
     EXPECT_THROW(control.call(DispId::Loop), host::RuntimeError);
     EXPECT_THROW(control.put(DispId::Play, std::int32_t{1}), host::RuntimeError);
     EXPECT_THROW(control.call(DispId::Zoom, {QString("wide")}), host::RuntimeError);
+    EXPECT_THROW(control.call(DispId::Zoom), host::RuntimeError);
+    EXPECT_THROW(control.call(DispId::Play, {std::int32_t{1}}), host::RuntimeError);
     EXPECT_THROW(control.dispatch(host::CallKind::Method, static_cast<DispId>(999), {}),
                  host::RuntimeError);
+}
+
+TEST_F(FlashControlTest, QualityCallsSetTheDrawingQuality) {
+    using host::DrawQuality;
+    using host::MovieQuality;
+    FlashControl control;
+    struct Step {
+        std::function<void()> call;
+        MovieQuality quality;
+        DrawQuality drawn;
+    };
+    const Step steps[] = {
+        {[&] { control.put(DispId::Quality, std::int32_t{0}); }, MovieQuality::Low,
+         DrawQuality::Low},
+        {[&] { control.put(DispId::Quality, std::int32_t{1}); }, MovieQuality::High,
+         DrawQuality::High},
+        {[&] { control.put(DispId::Quality, std::int32_t{7}); }, MovieQuality::High,
+         DrawQuality::High},
+        {[&] { control.put(DispId::Quality2, QString("medium")); }, MovieQuality::Medium,
+         DrawQuality::Medium},
+        {[&] { control.put(DispId::Quality2, QString("")); }, MovieQuality::Medium,
+         DrawQuality::Medium},
+        {[&] { control.put(DispId::Quality2, QString("BEST")); }, MovieQuality::Best,
+         DrawQuality::Best},
+        {[&] { control.put(DispId::Quality2, QString("AutoLow")); }, MovieQuality::AutoLow,
+         DrawQuality::Low},
+        {[&] { control.put(DispId::Quality2, QString("autohigh")); }, MovieQuality::AutoHigh,
+         DrawQuality::High},
+        {[&] { control.put(DispId::Quality2, QString("Ultra")); }, MovieQuality::AutoHigh,
+         DrawQuality::High},
+    };
+    for (const Step& s : steps) {
+        s.call();
+        EXPECT_EQ(control.quality(), s.quality);
+        EXPECT_EQ(control.drawQuality(), s.drawn);
+        EXPECT_EQ(control.settings().quality, host::qualityName(s.quality));
+    }
+}
+
+TEST_F(FlashControlTest, AutomaticQualityDropsWhenFramesAreDroppedAndRecovers) {
+    FlashControl control;
+    openFiveFrames(control);
+    control.put(DispId::Quality2, QString("AutoHigh"));
+    advance(control, 300ms);  // three frames due at once
+    EXPECT_EQ(control.drawQuality(), host::DrawQuality::Low);
+    for (int i = 0; i < 30; ++i) advance(control, 100ms);
+    EXPECT_EQ(control.drawQuality(), host::DrawQuality::High);
+}
+
+TEST_F(FlashControlTest, TheViewFollowsZoomScaleAndAlignment) {
+    FlashControl control;
+    control.resize(1100, 400);
+    control.put(DispId::Movie, write("view.swf", host::testing::stillMovie()));
+    const QRectF stageTwips(0, 0, 550 * 20, 400 * 20);
+    struct Step {
+        const char* what;
+        std::function<void()> call;
+        QRectF shown;
+    };
+    const Step steps[] = {
+        {"design: show all, centred", [] {}, {275, 0, 550, 400}},
+        {"align left", [&] { control.put(DispId::AlignMode, std::int32_t{1}); }, {0, 0, 550, 400}},
+        {"zoom 50 about the centre",
+         [&] { control.call(DispId::Zoom, {std::int32_t{50}}); },
+         {-550, -200, 1100, 800}},
+        {"zoom 0 resets", [&] { control.call(DispId::Zoom, {std::int32_t{0}}); }, {0, 0, 550, 400}},
+        {"no border",
+         [&] { control.put(DispId::ScaleMode, std::int32_t{1}); },
+         {0, -200, 1100, 800}},
+        {"exact fit", [&] { control.put(DispId::ScaleMode, std::int32_t{2}); }, {0, 0, 1100, 400}},
+        {"no scale, right and bottom",
+         [&] {
+             control.put(DispId::ScaleMode, std::int32_t{3});
+             control.put(DispId::AlignMode, std::int32_t{10});
+         },
+         {550, 0, 550, 400}},
+        {"zoom 200 shows twice the stage",
+         [&] { control.call(DispId::Zoom, {std::int32_t{200}}); },
+         {550, 100, 275, 200}},
+        {"show all, centred, resized",
+         [&] {
+             control.put(DispId::ScaleMode, std::int32_t{0});
+             control.put(DispId::AlignMode, std::int32_t{0});
+             control.call(DispId::Zoom, {std::int32_t{100}});
+             control.resize(275, 400);
+         },
+         {0, 100, 275, 200}},
+    };
+    for (const Step& s : steps) {
+        s.call();
+        const QRectF shown = control.viewTransform().mapRect(stageTwips);
+        EXPECT_NEAR(shown.x(), s.shown.x(), 1e-6) << s.what;
+        EXPECT_NEAR(shown.y(), s.shown.y(), 1e-6) << s.what;
+        EXPECT_NEAR(shown.width(), s.shown.width(), 1e-6) << s.what;
+        EXPECT_NEAR(shown.height(), s.shown.height(), 1e-6) << s.what;
+    }
 }
 
 TEST_F(FlashControlTest, ContainerSizeIsInTwips) {

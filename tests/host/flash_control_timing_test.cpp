@@ -1,0 +1,85 @@
+#include "control_fixture.h"
+#include "swf/player/player.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+namespace {
+
+using namespace std::chrono_literals;
+using host::DispId;
+using host::FlashControl;
+
+class FlashControlTiming : public host::testing::ControlTest {};
+
+TEST_F(FlashControlTiming, FramesAdvanceOnTheirOwnAtTheMovieRate) {
+    FlashControl control;
+    control.resize(200, 150);
+    control.show();
+    control.put(DispId::Movie, write("fast.swf", host::testing::movingSquareMovie(100, 50)));
+    EXPECT_TRUE(control.isTicking());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTest::qWait(400);
+    const int frame = control.player()->currentFrame();
+    const double expected = 1 + elapsed.elapsed() * 50 / 1000.0;
+    // Generous bounds: a loaded test machine may skip ticks, but the timeline keeps time.
+    EXPECT_GT(frame, 8);
+    EXPECT_LE(frame, expected + 1);
+}
+
+TEST_F(FlashControlTiming, NothingTicksWhileNothingMovesOrNothingIsShown) {
+    struct Case {
+        const char* what;
+        swf::testing::Bytes movie;
+        std::function<void(FlashControl&)> then;
+        bool ticking;
+    };
+    const Case cases[] = {
+        {"playing", host::testing::movingSquareMovie(5), [](FlashControl&) {}, true},
+        {"stopped", host::testing::movingSquareMovie(5),
+         [](FlashControl& c) { c.call(DispId::Stop); }, false},
+        {"stepped", host::testing::movingSquareMovie(5),
+         [](FlashControl& c) { c.call(DispId::Forward); }, false},
+        {"one still frame", host::testing::stillMovie(), [](FlashControl&) {}, false},
+        {"hidden", host::testing::movingSquareMovie(5), [](FlashControl& c) { c.hide(); }, false},
+        {"shown again", host::testing::movingSquareMovie(5),
+         [](FlashControl& c) {
+             c.hide();
+             c.show();
+         },
+         true},
+        {"closed", host::testing::movingSquareMovie(5),
+         [](FlashControl& c) { c.put(DispId::Movie, QString()); }, false},
+    };
+    for (const Case& c : cases) {
+        FlashControl control;
+        control.show();
+        control.put(DispId::Movie, write("m.swf", c.movie));
+        c.then(control);
+        EXPECT_EQ(control.isTicking(), c.ticking) << c.what;
+    }
+}
+
+TEST_F(FlashControlTiming, AMinimizedMovieWindowStopsTheTimerUntilRestored) {
+    QMdiArea area;
+    area.resize(800, 600);
+    auto* control = new FlashControl;
+    QMdiSubWindow* window = area.addSubWindow(control);
+    area.show();
+    window->show();
+    control->put(DispId::Movie, write("m.swf", host::testing::movingSquareMovie(50)));
+    ASSERT_TRUE(control->isTicking());
+    window->showMinimized();
+    QTest::qWait(20);
+    EXPECT_FALSE(control->isTicking());
+    const int frame = control->player()->currentFrame();
+    QTest::qWait(150);
+    EXPECT_EQ(control->player()->currentFrame(), frame);
+    window->showNormal();
+    QTest::qWait(20);
+    EXPECT_TRUE(control->isTicking());
+}
+
+}  // namespace
