@@ -6,6 +6,7 @@
 #include "host/movie_source.h"
 #include "host/runtime_error.h"
 #include "swf/player/player.h"
+#include "swf/render/renderer.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -76,7 +77,8 @@ FlashControl::FlashControl(QWidget* parent) : MovieControl(parent) {
 }
 
 FlashControl::~FlashControl() {
-    // The player refers to the movie the download grows; it goes first.
+    // The renderer and the player refer to the movie the download grows; they go first.
+    renderer_.reset();
     player_.reset();
 }
 
@@ -210,6 +212,7 @@ qint64 FlashControl::bytesTotal() const {
 void FlashControl::closeMovie() {
     timer_.stop();
     clock_.stop();
+    renderer_.reset();
     player_.reset();
     movie_.reset();
     info_.reset();
@@ -219,7 +222,7 @@ void FlashControl::closeMovie() {
         download_ = nullptr;
     }
     failure_.clear();
-    frame_ = QImage();
+    frame_.clear();
 }
 
 void FlashControl::openMovie(const QString& text) {
@@ -250,6 +253,7 @@ void FlashControl::openMovie(const QString& text) {
 void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
     movie_ = std::move(movie);
     player_ = std::make_unique<swf::Player>(movie_);
+    renderer_ = std::make_unique<swf::Renderer>(*movie_);
     player_->setLoop(settings_.loop);
     if (settings_.playing)
         player_->play();
@@ -273,9 +277,10 @@ void FlashControl::onFramesArrived() {
 void FlashControl::onDownloadFailed(const QString& message) {
     timer_.stop();
     clock_.stop();
+    renderer_.reset();
     player_.reset();
     movie_.reset();
-    frame_ = QImage();
+    frame_.clear();
     failure_ = message;
     update();
 }
@@ -309,6 +314,7 @@ void FlashControl::reschedule() {
 
 void FlashControl::tick() {
     if (!player_) return;
+    const std::uint64_t shown = player_->version();
     const int due = clock_.takeDueFrames();
     for (int i = 0; i < due && player_->isAnimating(); ++i) player_->advance();
     // The automatic qualities draw low as soon as frames are dropped, and high again after a
@@ -319,7 +325,7 @@ void FlashControl::tick() {
     } else if (due == 1 && !keepingUp_ && ++onTimeTicks_ >= kOnTimeTicksToRecover) {
         keepingUp_ = true;
     }
-    if (player_->version() != frameVersion_) update();
+    if (player_->version() != shown) update();
     reschedule();
 }
 
@@ -394,9 +400,8 @@ void FlashControl::paintEvent(QPaintEvent*) {
 }
 
 void FlashControl::drawFrame(QPainter& painter) {
-    const swf::Rgba bg = player_->backgroundColor();
-    painter.fillRect(rect(), QColor(bg.r, bg.g, bg.b));
-    frameVersion_ = player_->version();
+    drawMovie(painter, frame_, *renderer_, *player_, viewTransform(), size(), devicePixelRatioF(),
+              drawQuality());
 }
 
 }  // namespace host

@@ -8,11 +8,11 @@
 #include "host/frame_clock.h"
 #include "host/movie_control.h"
 #include "host/movie_fetcher.h"
+#include "host/movie_frame.h"
 #include "host/movie_quality.h"
 #include "host/movie_view.h"
 
 #include <QColor>
-#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QTimer>
@@ -23,6 +23,7 @@
 namespace swf {
 struct Movie;
 class Player;
+class Renderer;
 }  // namespace swf
 
 namespace host {
@@ -79,6 +80,8 @@ class FlashControl : public MovieControl {
     QTransform viewTransform() const;
     // Whether a frame timer is running (it is not while nothing moves or nothing is shown).
     bool isTicking() const { return timer_.isActive(); }
+    // The picture of the movie last drawn.
+    const MovieFrame& frame() const { return frame_; }
 
     // For tests and benchmarks: the clock frames are timed by, and limits of web loading.
     void setTimeSource(FrameClock::TimeSource now);
@@ -133,11 +136,8 @@ class FlashControl : public MovieControl {
     FrameClock clock_;
     QTimer timer_;
 
-    // The last frame drawn, in device pixels, and what it was drawn from.
-    QImage frame_;
-    std::uint64_t frameVersion_ = 0;
-    QTransform frameView_;
-    DrawQuality frameQuality_ = DrawQuality::High;
+    std::unique_ptr<swf::Renderer> renderer_;
+    MovieFrame frame_;
 };
 
 }  // namespace host

@@ -2,6 +2,8 @@
 
 // The drawing quality of the movie control, as the Quality and Quality2 settings name it.
 
+#include "swf/render/paint_context.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -26,9 +28,9 @@ std::optional<MovieQuality> qualityFromName(const QString& name);
 // The name as Quality2 spells it.
 QString qualityName(MovieQuality quality);
 
-// What is drawn right now for a setting: the two automatic settings draw low or high depending
-// on whether playback keeps up.
-enum class DrawQuality { Low, Medium, High, Best };
+// What the renderer draws with for a setting: the two automatic settings draw low or high
+// depending on whether playback keeps up.
+using DrawQuality = swf::render::Quality;
 DrawQuality drawQuality(MovieQuality quality, bool keepingUp);
 
 }  // namespace host
