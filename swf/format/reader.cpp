@@ -17,13 +17,13 @@ void Reader::fail(const std::string& message) const {
 }
 
 std::uint8_t Reader::u8() {
-    bitCount_ = 0;
+    align();
     if (pos_ >= data_.size()) pastEnd(1);
     return data_[pos_++];
 }
 
 std::uint16_t Reader::u16() {
-    bitCount_ = 0;
+    align();
     if (remaining() < 2) pastEnd(2);
     std::uint16_t v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
     pos_ += 2;
@@ -31,7 +31,7 @@ std::uint16_t Reader::u16() {
 }
 
 std::uint32_t Reader::u32() {
-    bitCount_ = 0;
+    align();
     if (remaining() < 4) pastEnd(4);
     const std::uint8_t* p = data_.data() + pos_;
     pos_ += 4;
@@ -83,7 +83,7 @@ std::uint32_t Reader::encodedU32() {
 }
 
 std::string Reader::string(int swfVersion) {
-    bitCount_ = 0;
+    align();
     const std::uint8_t* start = data_.data() + pos_;
     const void* zero = std::memchr(start, 0, remaining());
     if (zero == nullptr) fail("string without its terminating zero");
@@ -101,7 +101,7 @@ std::string Reader::fixedString(std::size_t n, int swfVersion) {
 }
 
 std::span<const std::uint8_t> Reader::bytes(std::size_t n) {
-    bitCount_ = 0;
+    align();
     if (remaining() < n) pastEnd(n);
     auto s = data_.subspan(pos_, n);
     pos_ += n;
@@ -113,28 +113,27 @@ std::vector<std::uint8_t> Reader::copy(std::size_t n) {
     return {s.begin(), s.end()};
 }
 
-std::uint32_t Reader::ub(int bits) {
-    std::uint32_t value = 0;
-    while (bits > 0) {
-        if (bitCount_ == 0) {
-            if (pos_ >= data_.size()) pastEnd(1);
-            bitBuffer_ = data_[pos_++];
-            bitCount_ = 8;
-        }
-        int take = bits < bitCount_ ? bits : bitCount_;
-        std::uint32_t chunk = (bitBuffer_ >> (bitCount_ - take)) & ((1u << take) - 1);
-        value = take == 32 ? chunk : (value << take) | chunk;
-        bitCount_ -= take;
-        bits -= take;
+void Reader::refill(int bits) {
+    if (pos_ + 8 <= data_.size()) {
+        // One big-endian load, keeping the whole bytes that fit behind the buffered bits.
+        std::uint64_t word;
+        std::memcpy(&word, data_.data() + pos_, sizeof word);
+        word = __builtin_bswap64(word);
+        int take = (64 - bitCount_) / 8;
+        bitBuffer_ |= word >> bitCount_;
+        bitCount_ += take * 8;
+        pos_ += static_cast<std::size_t>(take);
+        if (bitCount_ < 64) bitBuffer_ &= ~((std::uint64_t{1} << (64 - bitCount_)) - 1);
+        return;
     }
-    return value;
-}
-
-std::int32_t Reader::sb(int bits) {
-    if (bits == 0) return 0;
-    std::uint32_t v = ub(bits);
-    if (bits < 32 && (v & (1u << (bits - 1)))) v |= ~((1u << bits) - 1);
-    return static_cast<std::int32_t>(v);
+    while (bitCount_ <= 56 && pos_ < data_.size()) {
+        bitBuffer_ |= std::uint64_t{data_[pos_++]} << (56 - bitCount_);
+        bitCount_ += 8;
+    }
+    if (bitCount_ < bits)
+        throw FormatError(
+            ErrorKind::Truncated, base_ + data_.size(),
+            "needs " + std::to_string(bits) + " more bits, " + std::to_string(bitCount_) + " left");
 }
 
 Rect Reader::rect() {

@@ -20,13 +20,14 @@ class Reader {
     // base is the absolute offset of data[0] in the uncompressed file (for messages).
     Reader(std::span<const std::uint8_t> data, std::size_t base = 0) : data_(data), base_(base) {}
 
-    std::size_t position() const { return pos_; }
-    std::size_t offset() const { return base_ + pos_; }
-    std::size_t remaining() const { return data_.size() - pos_; }
-    bool atEnd() const { return pos_ >= data_.size(); }
+    // The next whole byte to read (a partly read byte counts as read).
+    std::size_t position() const { return pos_ - static_cast<std::size_t>(bitCount_ / 8); }
+    std::size_t offset() const { return base_ + position(); }
+    std::size_t remaining() const { return data_.size() - position(); }
+    bool atEnd() const { return position() >= data_.size(); }
     // Bits still unread, counting the unread part of a partly read byte.
     std::size_t bitsRemaining() const {
-        return remaining() * 8 + static_cast<std::size_t>(bitCount_);
+        return (data_.size() - pos_) * 8 + static_cast<std::size_t>(bitCount_);
     }
 
     std::uint8_t u8();
@@ -52,12 +53,30 @@ class Reader {
     std::vector<std::uint8_t> rest() { return copy(remaining()); }
     void skip(std::size_t n) { bytes(n); }
 
-    std::uint32_t ub(int bits);
-    std::int32_t sb(int bits);
+    // Unsigned and signed bit fields of 0 to 32 bits. Inline: shape records are mostly these.
+    std::uint32_t ub(int bits) {
+        if (bits <= 0) return 0;
+        if (bitCount_ < bits) refill(bits);
+        auto value = static_cast<std::uint32_t>(bitBuffer_ >> (64 - bits));
+        bitBuffer_ <<= bits;
+        bitCount_ -= bits;
+        return value;
+    }
+    std::int32_t sb(int bits) {
+        if (bits <= 0) return 0;
+        std::uint32_t v = ub(bits);
+        if (bits < 32 && (v & (1u << (bits - 1)))) v |= ~((1u << bits) - 1);
+        return static_cast<std::int32_t>(v);
+    }
     // Fixed-point bit field with 16 fraction bits.
     double fb(int bits) { return sb(bits) / 65536.0; }
     bool flag() { return ub(1) != 0; }
-    void align() { bitCount_ = 0; }
+    // Drops the rest of a partly read byte; whole bytes already buffered are given back.
+    void align() {
+        pos_ -= static_cast<std::size_t>(bitCount_ / 8);
+        bitBuffer_ = 0;
+        bitCount_ = 0;
+    }
 
     Rect rect();
     Rgba rgb();
@@ -76,9 +95,11 @@ class Reader {
 
     std::span<const std::uint8_t> data_;
     std::size_t base_;
-    std::size_t pos_ = 0;
-    std::uint8_t bitBuffer_ = 0;
-    int bitCount_ = 0;  // bits left in bitBuffer_
+    void refill(int bits);
+
+    std::size_t pos_ = 0;          // next byte to load; bit reads buffer ahead of position()
+    std::uint64_t bitBuffer_ = 0;  // unread bits, most significant first
+    int bitCount_ = 0;             // valid bits in bitBuffer_
 };
 
 }  // namespace swf

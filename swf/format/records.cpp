@@ -49,11 +49,16 @@ void shapeRecords(Reader& r, Shape& s, int shapeVersion, bool allowNewStyles) {
     int fillBits = static_cast<int>(r.ub(4));
     int lineBits = static_cast<int>(r.ub(4));
     std::int32_t x = 0, y = 0;
+    // Typical edges take about 16 bits; reserving for that avoids most regrowth.
+    s.records.reserve(s.records.size() + r.bitsRemaining() / 16);
     // The smallest record is 6 bits; some writers drop the end record at the end of the data.
     while (r.bitsRemaining() >= 6) {
         ShapeRecord rec;
-        if (!r.flag()) {
-            std::uint32_t f = r.ub(5);
+        // Both record kinds start with 6 bits: a type bit, then 5 style flags, or the straight
+        // flag and the 4-bit coordinate size.
+        std::uint32_t head = r.ub(6);
+        if ((head & 0x20) == 0) {
+            std::uint32_t f = head & 0x1F;
             if (f == 0) return;
             rec.type = ShapeRecord::Type::StyleChange;
             if (f & 1) {
@@ -88,8 +93,8 @@ void shapeRecords(Reader& r, Shape& s, int shapeVersion, bool allowNewStyles) {
             }
             rec.x = x;
             rec.y = y;
-        } else if (r.flag()) {
-            int bits = static_cast<int>(r.ub(4)) + 2;
+        } else if (head & 0x10) {
+            int bits = static_cast<int>(head & 0x0F) + 2;
             std::int32_t dx = 0, dy = 0;
             if (r.flag()) {
                 dx = r.sb(bits);
@@ -105,7 +110,7 @@ void shapeRecords(Reader& r, Shape& s, int shapeVersion, bool allowNewStyles) {
             rec.x = x;
             rec.y = y;
         } else {
-            int bits = static_cast<int>(r.ub(4)) + 2;
+            int bits = static_cast<int>(head & 0x0F) + 2;
             std::int32_t cdx = r.sb(bits), cdy = r.sb(bits);
             std::int32_t adx = r.sb(bits), ady = r.sb(bits);
             rec.type = ShapeRecord::Type::Curve;
