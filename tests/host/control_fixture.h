@@ -28,7 +28,8 @@ QByteArray toByteArray(const swf::testing::Bytes& bytes);
 
 class ControlTest : public ::testing::Test {
   protected:
-    void SetUp() override { ensureQtApplication(); }
+    // In the constructor, so that members of test fixtures may be widgets.
+    ControlTest() { ensureQtApplication(); }
 
     // Writes a movie file into the test's folder and returns its absolute path.
     QString write(const QString& name, const swf::testing::Bytes& bytes);
