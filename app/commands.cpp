@@ -14,7 +14,6 @@ using host::DispId;
 using movie::flash;
 
 void showDialog(const QString& className) {
-    if (!host::isRegistered(className)) return;
     host::form(className).Show(host::Form::kModal);
 }
 

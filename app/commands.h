@@ -6,7 +6,7 @@
 
 namespace app {
 
-// Shows a dialog window modally, when that window class is part of this build.
+// Shows a dialog window modally; returns once it has been unloaded.
 void showDialog(const QString& className);
 
 // Connects the playback, view and help commands of the menu bar.

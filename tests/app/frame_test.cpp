@@ -87,14 +87,12 @@ TEST_F(RecordedAppTest, ExitEndsTheProgramAtOnce) {
     EXPECT_FALSE(host::isLoaded("Player"));
 }
 
-TEST_F(RecordedAppTest, OpenAndSupportShowTheirDialogsModallyWhenTheyExist) {
+TEST_F(RecordedAppTest, OpenAndSupportShowTheirDialogsModally) {
     app::Main& main = startWith("");
     main.menu("Open").action()->trigger();
     main.menu("Support").action()->trigger();
-    std::vector<QString> expected;
-    if (host::isRegistered("frmOpen")) expected.push_back("frmOpen");
-    if (host::isRegistered("frmSupport")) expected.push_back("frmSupport");
-    EXPECT_EQ(people.modalWindows, expected);
+    EXPECT_EQ(people.modalWindows, (std::vector<QString>{"frmOpen", "frmSupport"}));
+    EXPECT_FALSE(host::isLoaded("frmOpen")) << "Show returned once the dialog was unloaded";
     EXPECT_TRUE(people.messageBoxes.empty());
 }
 
