@@ -1,4 +1,5 @@
 #include "host/help_window.h"
+#include "host/qt_interaction.h"
 #include "host/scripted_interaction.h"
 #include "host/win_help.h"
 #include "qt_print.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -50,6 +52,34 @@ TEST(HelpWindow, ShowsTheFileAtItsContentsOrWithAnEmptyKeyword) {
     ASSERT_NE(keyword, nullptr);
     EXPECT_TRUE(keyword->text().isEmpty());
     delete search;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HelpWindow, ThePlayersViewerShowsNothingWithoutAReadableFile) {
+    host::testing::ensureQtApplication();
+    host::QtInteraction viewer;
+    auto helpWindows = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) n += w->objectName() == "HelpWindow";
+        return n;
+    };
+    const int before = helpWindows();
+    EXPECT_FALSE(viewer.showHelp({0, "", host::HelpCommand::Contents}));
+    EXPECT_FALSE(viewer.showHelp({0, "/no/such/help.txt", host::HelpCommand::Contents}));
+    EXPECT_EQ(helpWindows(), before);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath("guide.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Quelmar plays Flash movies.");
+    file.close();
+    EXPECT_TRUE(viewer.showHelp({0, file.fileName(), host::HelpCommand::PartialKeySearch}));
+    EXPECT_EQ(helpWindows(), before + 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "HelpWindow") delete w;
 }
 
 }  // namespace
