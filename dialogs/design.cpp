@@ -3,10 +3,19 @@
 #include "host/colors.h"
 #include "host/twips.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QPalette>
 
 namespace dialogs {
+
+void useDesignFont(QWidget* window) {
+    // A narrow sans serif like the one the layouts were drawn with; the fonts of the system stand
+    // in for it where it is missing.
+    QFont font(QStringLiteral("Arial"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    window->setFont(font);
+}
 
 QRect twipsRect(float left, float top, float width, float height) {
     // Positions may be negative (a frame whose top lies above the client area).

@@ -11,6 +11,10 @@ class QWidget;
 
 namespace dialogs {
 
+// The layouts were drawn for a narrow 8-point sans serif; the dialogs use one so that their texts
+// fit the design sizes.
+void useDesignFont(QWidget* window);
+
 // A rectangle given in twips, in pixels.
 QRect twipsRect(float left, float top, float width, float height);
 

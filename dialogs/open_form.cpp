@@ -39,11 +39,14 @@ void frmOpen::design() {
     setDesignClientSize(4095, 1560);
     setDesignPosition(2760, 3750);
     setCentredOnOwner();
+    useDesignFont(client());
 
     QWidget* c = client();
     QLabel* label1 = addLabel(c, {"Label1", 140, 140, 3915, 435}, kPrompt, false);
+    // The light copy is as wide as the dark one, so that both break their lines at the same
+    // words whatever the font; it has no background, so its width shows nowhere else.
     QLabel* label2 =
-        addLabel(c, {"Label2", 105, 120, 3840, 435, true, kHighlightText}, kPrompt, false);
+        addLabel(c, {"Label2", 105, 120, 3915, 435, true, kHighlightText}, kPrompt, false);
     placeBeneath(label2, label1);
 
     way_ = new QLineEdit(c);

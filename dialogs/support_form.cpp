@@ -16,9 +16,6 @@
 #ifndef QUELMAR_DOCS_URL
 #define QUELMAR_DOCS_URL "https://quelmar.example.org/docs/"
 #endif
-#ifndef QUELMAR_ENGINE_LICENSE
-#define QUELMAR_ENGINE_LICENSE "GPL-3.0-or-later"
-#endif
 
 namespace dialogs {
 
@@ -58,18 +55,24 @@ struct EngravedText {
     LabelDesign light;
     QString text;
     bool link = false;
+    float linkRightEdge = 0;  // twips; an address must end before it
 };
-}  // namespace
 
-QString supportLegalNotice() {
-    return QStringLiteral("Quelmar movie engine, licence " QUELMAR_ENGINE_LICENSE);
+// An address longer than its room is shortened in the middle; its tool tip keeps it whole.
+void fitAddress(QLabel* label, const QString& address, float rightEdge) {
+    label->setToolTip(address);
+    const int room = twipsRect(rightEdge, 0, 0, 0).x() - label->x();
+    if (label->width() <= room) return;
+    label->setText(label->fontMetrics().elidedText(address, Qt::ElideMiddle, room));
+    label->adjustSize();
 }
-QString supportHomeAddress() {
-    return QStringLiteral(QUELMAR_HOME_URL);
-}
-QString supportDocsAddress() {
-    return QStringLiteral(QUELMAR_DOCS_URL);
-}
+
+// The movie engine here is Quelmar's own; the notice names it and its licence.
+const QString kLegalNotice = QStringLiteral("Quelmar movie engine, GPL-3.0-or-later");
+// The project's pages, set at build time.
+const QString kHomeAddress = QStringLiteral(QUELMAR_HOME_URL);
+const QString kDocsAddress = QStringLiteral(QUELMAR_DOCS_URL);
+}  // namespace
 
 frmSupport::frmSupport() : host::Form(kClassName, Kind::Dialog) {}
 
@@ -80,6 +83,7 @@ void frmSupport::design() {
     setDesignClientSize(4095, 1995);
     setDesignPosition(2340, 1935);
     setCentredOnOwner();
+    useDesignFont(client());
 
     auto* frame1 = new QGroupBox(QString(), client());
     frame1->setObjectName("Frame1");
@@ -98,11 +102,12 @@ void frmSupport::design() {
          "Macromedia Flash Player"},
         {{"Label3(0)", 990, 495, 2925, 195},
          {"Label3(2)", 975, 480, 2925, 195, true, kWhite},
-         supportLegalNotice()},
+         kLegalNotice},
         {{"Label4", 990, 735, 2070, 195, true, kBlue},
          {"Label7", 975, 720, 2070, 195, true, kWhite},
-         supportHomeAddress(),
-         true},
+         kHomeAddress,
+         true,
+         4035},
         {{"Label5(0)", 990, 1215, 2040, 195},
          {"Label5(1)", 975, 1200, 2040, 195, true, kWhite},
          "Macromedia Shockwave 2.0"},
@@ -111,8 +116,9 @@ void frmSupport::design() {
          "Registred OCX used."},
         {{"Label8", 1005, 1710, 2040, 195, true, kBlue},
          {"Label9", 990, 1695, 2040, 195, true, kWhite},
-         supportDocsAddress(),
-         true},
+         kDocsAddress,
+         true,
+         3195},  // left of cmdOk
     };
     for (const EngravedText& t : texts) {
         QLabel* dark = addLabel(frame1, t.dark, t.text, true);
@@ -120,8 +126,10 @@ void frmSupport::design() {
         placeBeneath(light, dark);
         // The addresses look like links but have no handlers: a click does nothing.
         if (t.link) {
-            dark->setCursor(resources::handCursor());
-            light->setCursor(resources::handCursor());
+            for (QLabel* label : {dark, light}) {
+                fitAddress(label, t.text, t.linkRightEdge);
+                label->setCursor(resources::handCursor());
+            }
         }
     }
 

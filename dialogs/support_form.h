@@ -22,9 +22,4 @@ class frmSupport : public host::Form {
     void cmdOk_Click();
 };
 
-// The texts set at build time.
-QString supportLegalNotice();
-QString supportHomeAddress();
-QString supportDocsAddress();
-
 }  // namespace dialogs

@@ -142,7 +142,8 @@ class BrowseRealDialog : public ::testing::Test {
 Texts listedNames(QFileDialog& dialog, int expectedCount) {
     auto* view = dialog.findChild<QListView*>("listView");
     if (!view) return {};
-    (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= expectedCount; });
+    (void)QTest::qWaitFor(
+        [&] { return view->model()->rowCount(view->rootIndex()) >= expectedCount; });
     Texts names;
     for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
         names.push_back(view->model()->index(row, 0, view->rootIndex()).data().toString());
@@ -169,7 +170,8 @@ TEST_F(BrowseRealDialog, TheSwfFilterMatchesAnyCaseAndTheChosenFileFillsTheBox) 
             QFileDialog* fileDialog = nullptr;
             (void)QTest::qWaitFor([&] {
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) fileDialog = d;
+                    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                        fileDialog = d;
                 return fileDialog != nullptr;
             });
             ASSERT_NE(fileDialog, nullptr);

@@ -109,10 +109,10 @@ TEST_F(RecordedAppTest, TheDialogHasItsFixedDesign) {
         const char* name;
         QRect pixels;
     };
-    for (const Placed& p : {Placed{"Label1", {9, 9, 261, 29}}, Placed{"Label2", {7, 8, 256, 29}},
-                            Placed{"Way", {8, 40, 257, 19}}, Placed{"OKButton", {8, 72, 81, 25}},
-                            Placed{"CancelButton", {96, 72, 81, 25}},
-                            Placed{"cmdBrowse", {184, 72, 81, 25}}}) {
+    for (const Placed& p :
+         {Placed{"Label1", {9, 9, 261, 29}}, Placed{"Label2", {7, 8, 261, 29}},
+          Placed{"Way", {8, 40, 257, 19}}, Placed{"OKButton", {8, 72, 81, 25}},
+          Placed{"CancelButton", {96, 72, 81, 25}}, Placed{"cmdBrowse", {184, 72, 81, 25}}}) {
         auto* widget = dialog.control<QWidget>(p.name);
         ASSERT_NE(widget, nullptr) << p.name;
         EXPECT_EQ(widget->geometry(), p.pixels) << p.name;

@@ -100,23 +100,29 @@ TEST_F(RecordedAppTest, SupportShowsItsTextsEngravedAndTheAddressesAsLinks) {
 
     const Engraved texts[] = {
         {"Label1(0)", "Label1(1)", "Macromedia Flash Player", false},
-        {"Label3(0)", "Label3(2)", "Quelmar movie engine, licence GPL-3.0-or-later", false},
+        {"Label3(0)", "Label3(2)", "Quelmar movie engine, GPL-3.0-or-later", false},
         {"Label4", "Label7", QUELMAR_HOME_URL, true},
         {"Label5(0)", "Label5(1)", "Macromedia Shockwave 2.0", false},
         {"Label6(0)", "Label6(1)", "Registred OCX used.", false},
         {"Label8", "Label9", QUELMAR_DOCS_URL, true},
     };
     const QColor blue(0, 0, 255);
+    auto* ok = box.control<QPushButton>("cmdOk");
     for (const Engraved& e : texts) {
         auto* dark = box.control<QLabel>(e.dark);
         auto* light = box.control<QLabel>(e.light);
         ASSERT_NE(dark, nullptr) << e.dark;
         ASSERT_NE(light, nullptr) << e.light;
-        EXPECT_EQ(dark->text(), e.text);
-        EXPECT_EQ(light->text(), e.text);
+        // An address too long for its room is shortened; its tool tip keeps it whole.
+        EXPECT_EQ(e.link ? dark->toolTip() : dark->text(), e.text) << e.dark;
+        EXPECT_EQ(light->text(), dark->text());
         EXPECT_EQ(light->pos(), dark->pos() - QPoint(1, 1)) << e.light << " sits 15 twips up-left";
-        EXPECT_GE(dark->width(), dark->fontMetrics().horizontalAdvance(e.text))
+        EXPECT_GE(dark->width(), dark->fontMetrics().horizontalAdvance(dark->text()))
             << e.dark << " sizes itself to its text";
+        if (e.link) {
+            EXPECT_FALSE(dark->geometry().intersects(ok->geometry())) << e.dark;
+            EXPECT_LE(dark->geometry().right(), dark->parentWidget()->width()) << e.dark;
+        }
         const QObjectList& stack = dark->parentWidget()->children();
         EXPECT_LT(stack.indexOf(light), stack.indexOf(dark)) << e.light << " is drawn beneath";
         EXPECT_EQ(dark->palette().color(QPalette::WindowText) == blue, e.link) << e.dark;
