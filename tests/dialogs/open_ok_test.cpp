@@ -102,6 +102,8 @@ TEST_P(OkSequence, ClosesTheMovieAndOpensTheEntryInAFreshWindow) {
     ASSERT_TRUE(host::isLoaded("Player"));
     movie::Player& player = movie::player();
     EXPECT_EQ(player.Caption(), c.caption);
+    EXPECT_EQ(host::form<app::Main>().menu("WindowName").Caption(), "&1 Movie not loaded")
+        << "the fresh window announced itself before OK captioned it";
     auto& control = static_cast<host::RecordingMovieControl&>(player.Flash());
     EXPECT_EQ(control.serial(), 2 + static_cast<int>(c.attempts.size()))
         << "each OK made a fresh control";
