@@ -144,17 +144,18 @@ void BM_Direct2000Shapes(benchmark::State& state) {
 }
 BENCHMARK(BM_Direct2000Shapes)->Unit(benchmark::kMillisecond);
 
-// About 50 MB of movie: 50 lossless bitmaps of 512x512 noise (which zlib cannot shrink), each
+// About 50 MB of movie: 58 lossless bitmaps of 512x512 noise (which zlib cannot shrink), each
 // shown as a bitmap fill, one per frame.
 Bytes largeMovie() {
     MovieBuilder movie;
     movie.stage({0, 512 * 20, 0, 512 * 20});
     Lcg rng;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 58; ++i) {
         std::vector<std::uint32_t> pixels(512 * 512);
         for (auto& p : pixels) p = 0xFF000000u | (rng.next() & 0xFFFFFFu);
         const std::uint16_t bitmapId = std::uint16_t(1000 + i), shapeId = std::uint16_t(i + 1);
-        movie.tag(kDefineBitsLossless, defineBitsLossless(bitmapId, 1, 512, 512, pixels));
+        movie.tag(kDefineBitsLossless,
+                  defineBitsLossless(bitmapId, 5, 512, 512, 0, losslessPixels(1, pixels)));
         Matrix m;
         m.scaleX = m.scaleY = 20;
         ShapeDesc s;

@@ -6,25 +6,11 @@
 #include <QPainter>
 #include <optional>
 
+#include "swf/format/filters.h"
+
 namespace swf::render {
 
-// The blend mode numbers as placements store them.
-enum class BlendMode : int {
-    Normal = 1,  // 0 also means normal
-    Layer = 2,
-    Multiply = 3,
-    Screen = 4,
-    Lighten = 5,
-    Darken = 6,
-    Difference = 7,
-    Add = 8,
-    Subtract = 9,
-    Invert = 10,
-    Alpha = 11,
-    Erase = 12,
-    Overlay = 13,
-    HardLight = 14,
-};
+// Modes are the numbers placements store (swf::BlendMode); 0 also means normal.
 
 // The painter mode that composes a layer directly in this blend mode; nothing for modes that
 // take more than one step (subtract, invert) and for numbers no mode has.

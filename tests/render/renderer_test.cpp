@@ -120,8 +120,9 @@ TEST(Renderer, AlphaTransformBlendsWithTheBackground) {
 TEST(Renderer, MorphAtRatios) {
     // A red 10x20 rectangle that grows into a blue 40x20 one.
     MovieBuilder m = stageOf(50, 20);
-    MorphFill fill{Fill::solid({255, 0, 0, 255}), Fill::solid({0, 0, 255, 255})};
     ShapeDesc start, end;
+    start.fills = {Fill::solid({255, 0, 0, 255})};
+    end.fills = {Fill::solid({0, 0, 255, 255})};
     start.moveStyle(0, 0, -1, 1, -1)
         .lineBy(10 * kPx, 0)
         .lineBy(0, 20 * kPx)
@@ -133,7 +134,7 @@ TEST(Renderer, MorphAtRatios) {
         .lineBy(-40 * kPx, 0)
         .lineBy(0, -20 * kPx);
     m.tag(kDefineMorphShape, defineMorphShape(1, 1, {0, 10 * kPx, 0, 20 * kPx},
-                                              {0, 40 * kPx, 0, 20 * kPx}, {fill}, {}, start, end));
+                                              {0, 40 * kPx, 0, 20 * kPx}, start, end));
     struct Case {
         int ratio, width;
         QRgb color;
@@ -162,7 +163,8 @@ TEST(Renderer, MorphAtRatios) {
 TEST(Renderer, RepeatingBitmapFill) {
     MovieBuilder m = stageOf(24, 12);
     // A 2x1 bitmap, red then blue, each bitmap pixel 3 screen pixels wide.
-    m.tag(kDefineBitsLossless, defineBitsLossless(9, 1, 2, 1, {0xFFFF0000u, 0xFF0000FFu}));
+    m.tag(kDefineBitsLossless,
+          defineBitsLossless(9, 5, 2, 1, 0, losslessPixels(1, {0xFFFF0000u, 0xFF0000FFu})));
     swf::testing::Matrix bm;
     bm.scaleX = bm.scaleY = 3 * kPx;
     m.tag(kDefineShape3, defineShape(1, {0, 24 * kPx, 0, 12 * kPx},
@@ -185,7 +187,8 @@ TEST(Renderer, JpegWithAlphaPlaneAsBitmapFill) {
     Bytes alpha(16, 255);
     for (int i = 0; i < 8; ++i) alpha[i] = 0;  // the top half transparent
     MovieBuilder m = stageOf(4, 4);
-    m.tag(kDefineBitsJPEG3, defineBitsJpeg3(9, Bytes(jpeg.begin(), jpeg.end()), alpha));
+    const Bytes zlibAlpha = zlibCompress(alpha);
+    m.tag(kDefineBitsJPEG3, defineBitsJpeg(9, Bytes(jpeg.begin(), jpeg.end()), &zlibAlpha));
     swf::testing::Matrix bm;
     bm.scaleX = bm.scaleY = kPx;
     m.tag(kDefineShape3, defineShape(1, {0, 4 * kPx, 0, 4 * kPx},
@@ -261,7 +264,8 @@ TEST(Renderer, QualityLevels) {
     m.tag(kDefineShape3, circleShape(1, 10, 10, 7.3, {0, 0, 0, 255}));
     swf::testing::Matrix bm;
     bm.scaleX = bm.scaleY = 10 * kPx;  // a 2x1 bitmap stretched to 20x10 pixels
-    m.tag(kDefineBitsLossless, defineBitsLossless(9, 1, 2, 1, {0xFFFF0000u, 0xFF0000FFu}));
+    m.tag(kDefineBitsLossless,
+          defineBitsLossless(9, 5, 2, 1, 0, losslessPixels(1, {0xFFFF0000u, 0xFF0000FFu})));
     m.tag(kDefineShape3, defineShape(2, {0, 20 * kPx, 0, 20 * kPx},
                                      rectDesc(0, 12, 20, 20, Fill::bitmap(9, bm, 0x40)), 3));
     m.tag(kPlaceObject2, placeObject(placeAt(1, 1)));

@@ -1,7 +1,7 @@
 #pragma once
 
-// Tag bodies for the drawing tests: bitmaps, morph shapes and the filter lists of
-// PlaceObject3, on top of the records in swf_writer.h.
+// Bytes for the drawing tests: bitmap pixels and the filter lists of PlaceObject3, on top of
+// the records in swf_writer.h.
 
 #include <cstdint>
 #include <vector>
@@ -10,29 +10,9 @@
 
 namespace swf::testing {
 
-// DefineBitsLossless (version 1, 24-bit) or DefineBitsLossless2 (version 2, 32-bit
-// premultiplied) from pixels given as 0xAARRGGBB, row by row.
-Bytes defineBitsLossless(std::uint16_t id, int version, std::uint16_t width, std::uint16_t height,
-                         const std::vector<std::uint32_t>& argb);
-
-// DefineBitsJPEG2 / JPEG3 body: image bytes (JPEG, PNG or GIF) and, for JPEG3, a raw alpha
-// plane of one byte per pixel that is compressed here.
-Bytes defineBitsJpeg2(std::uint16_t id, const Bytes& image);
-Bytes defineBitsJpeg3(std::uint16_t id, const Bytes& image, const Bytes& alpha);
-
-struct MorphFill {
-    Fill start, end;  // same type; gradients with the same number of stops
-};
-struct MorphLine {
-    std::uint16_t startWidth = 20, endWidth = 20;
-    Color startColor, endColor;
-};
-
-// DefineMorphShape (version 1) or DefineMorphShape2 (version 2). The edge shapes carry their
-// records only; their style indices refer to `fills` and `lines`.
-Bytes defineMorphShape(std::uint16_t id, int version, Rect startBounds, Rect endBounds,
-                       const std::vector<MorphFill>& fills, const std::vector<MorphLine>& lines,
-                       const ShapeDesc& startEdges, const ShapeDesc& endEdges);
+// Pixel bytes for defineBitsLossless format 5 from pixels given as 0xAARRGGBB, row by row:
+// XRGB for DefineBitsLossless (version 1), premultiplied ARGB for DefineBitsLossless2 (2).
+Bytes losslessPixels(int version, const std::vector<std::uint32_t>& argb);
 
 // The filter list of a PlaceObject3 (count first), written from these descriptions.
 struct FilterDesc {
