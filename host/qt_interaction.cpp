@@ -34,8 +34,11 @@ QString qtFileFilter(const QString& runtimeFilter) {
 }
 
 QString QtInteraction::openFile(const FileOpenRequest& request) {
+    // Qt's own dialog matches name filters in any case ("*.swf" finds "INTRO.SWF"); a desktop's
+    // native dialog may not, so it is not used.
     return QFileDialog::getOpenFileName(frameWindow(), request.title, request.fileName,
-                                        qtFileFilter(request.filter));
+                                        qtFileFilter(request.filter), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
 }
 
 bool QtInteraction::showHelp(const HelpRequest& request) {
