@@ -398,7 +398,20 @@ EditTextLayout layoutEditText(const StyledText& text, const EditTextLayoutOption
     if (options.autoSize) {
         double height = out.textHeight + 2 * kFieldGutter;
         out.bounds.setHeight(std::max(0.0, height));
-        if (!options.wordWrap) out.bounds.setWidth(out.textWidth + 2 * kFieldGutter);
+        if (!options.wordWrap && !out.lines.empty()) {
+            // The field fits its widest line, keeping its left edge for left-aligned text and
+            // its text where alignment put it otherwise.
+            double lo = out.lines.front().left, hi = lo;
+            for (const TextLine& line : out.lines) {
+                lo = std::min(lo, line.left);
+                hi = std::max(hi, line.left + line.width);
+            }
+            TextAlign align =
+                paragraphs->empty() ? TextAlign::Left : paragraphs->front().format.align;
+            bool keepLeft = align == TextAlign::Left || align == TextAlign::Justify;
+            out.bounds.setLeft(keepLeft ? options.bounds.left() : lo - kFieldGutter);
+            out.bounds.setRight(std::max(out.bounds.left(), hi + kFieldGutter));
+        }
     }
     return out;
 }

@@ -160,6 +160,30 @@ TEST_F(EmbeddedFieldLayout, StopsBelowTheFieldUnlessItGrows) {
     EXPECT_DOUBLE_EQ(grown.bounds.height(), 1001 * 1000 + 80);
 }
 
+TEST_F(EmbeddedFieldLayout, GrowingFieldsFitTheirTextWhereAlignmentPutsIt) {
+    struct Case {
+        TextAlign align;
+        double left, right;
+    };
+    // "AA" is 2000 wide; the field is 8000 wide from 1000.
+    const Case cases[] = {
+        {TextAlign::Left, 1000, 1000 + 40 + 2000 + 40},
+        {TextAlign::Center, 3960, 6040},
+        {TextAlign::Right, 1000 + 5920, 9000},
+    };
+    for (const auto& c : cases) {
+        EditTextLayoutOptions o = options(8000);
+        o.bounds.moveLeft(1000);
+        o.autoSize = true;
+        ParagraphFormat f;
+        f.align = c.align;
+        EditTextLayout l = layout(QStringLiteral("AA"), o, f);
+        EXPECT_DOUBLE_EQ(l.bounds.left(), c.left) << int(c.align);
+        EXPECT_DOUBLE_EQ(l.bounds.right(), c.right) << int(c.align);
+        EXPECT_DOUBLE_EQ(l.bounds.height(), 1000 + 80);
+    }
+}
+
 TEST_F(EmbeddedFieldLayout, MixedSizesShareABaseline) {
     StyledText t = parseHtmlText(QStringLiteral("A<font size=\"102.4\">A</font>"), style_, {});
     EditTextLayout l = layoutEditText(t, options(8000));
