@@ -65,6 +65,16 @@ std::unique_ptr<EmbeddedFont> makeEmbeddedFont(const FontDefinition& d) {
 FontLibrary::FontLibrary(FindDefinition find, AllDefinitions all)
     : find_(std::move(find)), all_(std::move(all)) {}
 
+FontLibrary::FontLibrary(const Dictionary& dictionary)
+    : FontLibrary([&dictionary](std::uint16_t id) { return dictionary.get<FontDefinition>(id); },
+                  [&dictionary] {
+                      std::vector<const FontDefinition*> all;
+                      for (const auto& [id, definition] : dictionary.entries())
+                          if (auto* font = std::get_if<FontDefinition>(&definition))
+                              all.push_back(font);
+                      return all;
+                  }) {}
+
 const EmbeddedFont* FontLibrary::font(std::uint16_t id) {
     if (auto it = fonts_.find(id); it != fonts_.end()) return it->second.get();
     if (missing_.count(id)) return nullptr;

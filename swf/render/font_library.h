@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "swf/format/definitions.h"
+#include "swf/format/movie.h"
 #include "swf/render/font_embedded.h"
 
 namespace swf::render {
@@ -29,6 +30,8 @@ class FontLibrary {
     using AllDefinitions = std::function<std::vector<const FontDefinition*>()>;
 
     FontLibrary(FindDefinition find, AllDefinitions all);
+    // The fonts of a movie's dictionary, which must outlive the library.
+    explicit FontLibrary(const Dictionary& dictionary);
 
     // Null when the id names no font.
     const EmbeddedFont* font(std::uint16_t id);

@@ -12,15 +12,7 @@ namespace swf::render {
 
 // Fonts with their glyph outlines, and every text made ready once, by definition.
 struct TextDrawing::Cache {
-    explicit Cache(const Movie& movie)
-        : fonts([&movie](std::uint16_t id) { return movie.dictionary.get<FontDefinition>(id); },
-                [&movie] {
-                    std::vector<const FontDefinition*> all;
-                    for (const auto& [id, definition] : movie.dictionary.entries())
-                        if (auto* font = std::get_if<FontDefinition>(&definition))
-                            all.push_back(font);
-                    return all;
-                }) {}
+    explicit Cache(const Movie& movie) : fonts(movie.dictionary) {}
 
     FontLibrary fonts;
     std::map<const TextDefinition*, StaticText> staticTexts;

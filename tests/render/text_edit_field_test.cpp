@@ -55,12 +55,7 @@ class EditTextFieldTest : public ::testing::Test {
         b.tag(swf::testing::kDefineEditText, swf::testing::defineEditTextBody(field));
         movie_ = parseMovie(b.build());
         const Dictionary& d = movie_.dictionary;
-        FontLibrary fonts([&d](std::uint16_t id) { return d.get<FontDefinition>(id); },
-                          [&d] {
-                              std::vector<const FontDefinition*> all;
-                              if (auto* f = d.get<FontDefinition>(1)) all.push_back(f);
-                              return all;
-                          });
+        FontLibrary fonts(d);
         const auto* def = d.get<EditTextDefinition>(2);
         EXPECT_NE(def, nullptr);
         QImage image(220, 120, QImage::Format_ARGB32_Premultiplied);

@@ -32,23 +32,15 @@ FontSpec squareFontSpec(int version, std::uint16_t id = 1) {
     return f;
 }
 
+// The movie stays in place for the fonts that refer to it.
 struct Fixture {
-    Movie movie;
+    std::unique_ptr<Movie> movie;
     std::unique_ptr<FontLibrary> fonts;
 };
 
 Fixture decode(const Bytes& swf) {
-    Fixture f{parseMovie(swf), nullptr};
-    const Dictionary& d = f.movie.dictionary;
-    f.fonts =
-        std::make_unique<FontLibrary>([&d](std::uint16_t id) { return d.get<FontDefinition>(id); },
-                                      [&d] {
-                                          std::vector<const FontDefinition*> all;
-                                          for (const auto& [id, def] : d.entries())
-                                              if (auto* font = std::get_if<FontDefinition>(&def))
-                                                  all.push_back(font);
-                                          return all;
-                                      });
+    Fixture f{std::make_unique<Movie>(parseMovie(swf)), nullptr};
+    f.fonts = std::make_unique<FontLibrary>(f.movie->dictionary);
     return f;
 }
 
@@ -94,7 +86,7 @@ TEST(StaticText, GlyphRunsLandAtTheirAdvancesInEveryFontKind) {
               defineTextBody(2, {0, 4000, 0, 2000}, {},
                              {run(1, 640, 200, 1000, {{0, 600}, {0, 600}, {0, 600}})}));
         Fixture f = decode(b.build());
-        const auto* text = f.movie.dictionary.get<TextDefinition>(2);
+        const auto* text = f.movie->dictionary.get<TextDefinition>(2);
         ASSERT_NE(text, nullptr) << c.name;
         StaticText prepared = prepareStaticText(*text, *f.fonts);
         QImage image = paint(prepared);
@@ -115,7 +107,7 @@ TEST(StaticText, RecordsCarryFontColourAndPenOnward) {
     second.glyphs = {{1, 600}};
     b.tag(kDefineText2, defineTextBody(2, {0, 4000, 0, 2000}, {}, {first, second}, 2));
     Fixture f = decode(b.build());
-    StaticText prepared = prepareStaticText(*f.movie.dictionary.get<TextDefinition>(2), *f.fonts);
+    StaticText prepared = prepareStaticText(*f.movie->dictionary.get<TextDefinition>(2), *f.fonts);
     QImage image = paint(prepared);
     EXPECT_EQ(image.pixel(20, 40), 0xffff0000u);
     // Half-transparent blue over white; the small square covers 10 pixels from x = 40.
@@ -136,7 +128,7 @@ TEST(StaticText, TheTextMatrixMovesAndScalesGlyphs) {
     m.translateX = 400;
     b.tag(kDefineText, defineTextBody(2, {0, 4000, 0, 2000}, m, {run(1, 640, 0, 500, {{0, 0}})}));
     Fixture f = decode(b.build());
-    QImage image = paint(prepareStaticText(*f.movie.dictionary.get<TextDefinition>(2), *f.fonts));
+    QImage image = paint(prepareStaticText(*f.movie->dictionary.get<TextDefinition>(2), *f.fonts));
     // The 20-pixel square doubles and starts at 400 twips = 20 pixels; its baseline is at 50.
     EXPECT_EQ(testing::inkBox(image, kWhite), QRect(QPoint(20, 10), QPoint(59, 49)));
 }
@@ -148,7 +140,7 @@ TEST(StaticText, MissingFontsAndBadGlyphIndicesDrawNothing) {
                                       {run(9, 640, 0, 1000, {{0, 600}}),
                                        run(1, 640, 0, 1000, {{7, 600}, {300, 600}})}));
     Fixture f = decode(b.build());
-    StaticText prepared = prepareStaticText(*f.movie.dictionary.get<TextDefinition>(2), *f.fonts);
+    StaticText prepared = prepareStaticText(*f.movie->dictionary.get<TextDefinition>(2), *f.fonts);
     EXPECT_EQ(prepared.missingFonts, 1);
     EXPECT_TRUE(prepared.pieces.empty());
     EXPECT_TRUE(testing::inkBox(paint(prepared), kWhite).isEmpty());
@@ -160,7 +152,7 @@ TEST(StaticText, GlyphOutlinesAreBuiltOncePerFont) {
     b.tag(kDefineText,
           defineTextBody(2, {0, 4000, 0, 2000}, {}, {run(1, 640, 0, 1000, {{0, 600}})}));
     Fixture f = decode(b.build());
-    const auto* def = f.movie.dictionary.get<TextDefinition>(2);
+    const auto* def = f.movie->dictionary.get<TextDefinition>(2);
     StaticText a = prepareStaticText(*def, *f.fonts);
     StaticText c = prepareStaticText(*def, *f.fonts);
     ASSERT_EQ(a.pieces.size(), 1u);
