@@ -51,11 +51,12 @@ bool TagDecoder::decodeMainTag(const TagHeader& h, std::span<const std::uint8_t>
         case TagCode::ShowFrame:
             movie_.timeline.frames.push_back(std::move(current_));
             current_ = Frame{};
+            current_.offset = offset + h.headerLength + h.bodyLength;
             return true;
         default:
             break;
     }
-    if (current_.tags.empty() && current_.definedIds.empty()) current_.offset = offset;
+    if (current_.offset == 0) current_.offset = offset;
     try {
         if (!decodeControl(t, current_)) decode(t);
     } catch (const FormatError& e) {
@@ -142,7 +143,6 @@ SpriteDefinition TagDecoder::sprite(const Tag& t) {
     Frame frame;
     std::span<const std::uint8_t> rest = t.body.subspan(r.position());
     std::size_t pos = 0;
-    bool ended = false;
     while (pos < rest.size()) {
         TagHeader h;
         std::size_t offset = r.offset() + pos;
@@ -155,16 +155,14 @@ SpriteDefinition TagDecoder::sprite(const Tag& t) {
         Tag inner{h.code, rest.subspan(pos + h.headerLength, h.bodyLength), offset,
                   offset + h.headerLength};
         pos += h.headerLength + h.bodyLength;
-        if (h.code == static_cast<std::uint16_t>(TagCode::End)) {
-            ended = true;
-            break;
-        }
+        if (h.code == static_cast<std::uint16_t>(TagCode::End)) break;
         if (h.code == static_cast<std::uint16_t>(TagCode::ShowFrame)) {
             s.timeline.frames.push_back(std::move(frame));
             frame = Frame{};
+            frame.offset = offset + h.headerLength + h.bodyLength;
             continue;
         }
-        if (frame.tags.empty()) frame.offset = offset;
+        if (frame.offset == 0) frame.offset = offset;
         try {
             if (!decodeControl(inner, frame))
                 warn(offset,
@@ -175,7 +173,6 @@ SpriteDefinition TagDecoder::sprite(const Tag& t) {
         }
     }
     if (!frame.tags.empty()) s.timeline.frames.push_back(std::move(frame));
-    (void)ended;
     return s;
 }
 

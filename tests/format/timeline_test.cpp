@@ -219,6 +219,9 @@ TEST(Timeline, ShortAndLongTagHeadersReadAlike) {
     ASSERT_TRUE(m.warnings.empty());
     ASSERT_EQ(m.timeline.frames.size(), 2u);
     EXPECT_EQ(*m.background, (Rgba{1, 2, 3, 255}));
+    // Header of 21 bytes, then 6 + 3 and 6 bytes of long-form tags.
+    EXPECT_EQ(m.timeline.frames[0].offset, 21u);
+    EXPECT_EQ(m.timeline.frames[1].offset, 36u);
     EXPECT_EQ(tagAt<DoAction>(m.timeline.frames[1], 0).actions.size(), 62u);
     EXPECT_EQ(tagAt<DoAction>(m.timeline.frames[1], 1).actions.size(), 63u);
 }
