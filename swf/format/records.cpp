@@ -301,26 +301,28 @@ std::vector<MorphLineStyle> morphLineStyles(Reader& r, int morphVersion) {
 
 namespace {
 
-struct FilterFlags {
-    bool inner, knockout, compositeSource, onTop;
-    int passes;
-};
-
-// The trailing byte of shadow, glow and bevel filters. Bevel-like filters have an on-top bit
-// and 4 bits of passes; the others 5 bits of passes.
-FilterFlags filterFlags(Reader& r, bool hasOnTop) {
-    FilterFlags f{};
+// What follows the colours of shadow, glow and bevel filters: blur sizes, angle and distance
+// (for the filters that have them), strength and a flag byte. Bevel-like filters have an on-top
+// bit and 4 bits of passes, the others 5 bits of passes.
+template <class F>
+void readFilterTail(Reader& r, F& f) {
+    f.blurX = r.fixed16();
+    f.blurY = r.fixed16();
+    if constexpr (requires { f.angle; }) {
+        f.angle = r.fixed16();
+        f.distance = r.fixed16();
+    }
+    f.strength = r.fixed8();
     f.inner = r.flag();
     f.knockout = r.flag();
     f.compositeSource = r.flag();
-    if (hasOnTop) {
+    if constexpr (requires { f.onTop; }) {
         f.onTop = r.flag();
         f.passes = static_cast<int>(r.ub(4));
     } else {
         f.passes = static_cast<int>(r.ub(5));
     }
     r.align();
-    return f;
 }
 
 Filter filter(Reader& r) {
@@ -329,16 +331,7 @@ Filter filter(Reader& r) {
         case 0: {
             DropShadowFilter f;
             f.color = r.rgba();
-            f.blurX = r.fixed16();
-            f.blurY = r.fixed16();
-            f.angle = r.fixed16();
-            f.distance = r.fixed16();
-            f.strength = r.fixed8();
-            auto fl = filterFlags(r, false);
-            f.inner = fl.inner;
-            f.knockout = fl.knockout;
-            f.compositeSource = fl.compositeSource;
-            f.passes = fl.passes;
+            readFilterTail(r, f);
             return f;
         }
         case 1: {
@@ -352,31 +345,14 @@ Filter filter(Reader& r) {
         case 2: {
             GlowFilter f;
             f.color = r.rgba();
-            f.blurX = r.fixed16();
-            f.blurY = r.fixed16();
-            f.strength = r.fixed8();
-            auto fl = filterFlags(r, false);
-            f.inner = fl.inner;
-            f.knockout = fl.knockout;
-            f.compositeSource = fl.compositeSource;
-            f.passes = fl.passes;
+            readFilterTail(r, f);
             return f;
         }
         case 3: {
             BevelFilter f;
             f.shadowColor = r.rgba();
             f.highlightColor = r.rgba();
-            f.blurX = r.fixed16();
-            f.blurY = r.fixed16();
-            f.angle = r.fixed16();
-            f.distance = r.fixed16();
-            f.strength = r.fixed8();
-            auto fl = filterFlags(r, true);
-            f.inner = fl.inner;
-            f.knockout = fl.knockout;
-            f.compositeSource = fl.compositeSource;
-            f.onTop = fl.onTop;
-            f.passes = fl.passes;
+            readFilterTail(r, f);
             return f;
         }
         case 4:
@@ -388,17 +364,7 @@ Filter filter(Reader& r) {
             f.stops.resize(n);
             for (auto& s : f.stops) s.color = r.rgba();
             for (auto& s : f.stops) s.ratio = r.u8();
-            f.blurX = r.fixed16();
-            f.blurY = r.fixed16();
-            f.angle = r.fixed16();
-            f.distance = r.fixed16();
-            f.strength = r.fixed8();
-            auto fl = filterFlags(r, true);
-            f.inner = fl.inner;
-            f.knockout = fl.knockout;
-            f.compositeSource = fl.compositeSource;
-            f.onTop = fl.onTop;
-            f.passes = fl.passes;
+            readFilterTail(r, f);
             return f;
         }
         case 5: {

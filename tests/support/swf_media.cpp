@@ -317,16 +317,7 @@ Bytes defineMorphShape(std::uint16_t id, int version, Rect startBounds, Rect end
         styles.u16(a.width);
         styles.u16(b.width);
         if (version >= 2) {
-            styles.ub(a.startCap, 2);
-            styles.ub(a.join, 2);
-            styles.ub(a.hasFill, 1);
-            styles.ub(a.noHScale, 1);
-            styles.ub(a.noVScale, 1);
-            styles.ub(a.pixelHinting, 1);
-            styles.ub(0, 5);
-            styles.ub(a.noClose, 1);
-            styles.ub(a.endCap, 2);
-            if (a.join == 2) styles.fixed8(a.miterLimit);
+            writeLineStyle2Flags(styles, a);
             if (a.hasFill) {
                 morphFill(a.fill, b.fill);
                 continue;

@@ -133,6 +133,19 @@ void writeStyleCount(BitWriter& w, std::size_t n, int shapeVersion) {
 }
 }  // namespace
 
+void writeLineStyle2Flags(BitWriter& w, const Line& l) {
+    w.ub(l.startCap, 2);
+    w.ub(l.join, 2);
+    w.ub(l.hasFill, 1);
+    w.ub(l.noHScale, 1);
+    w.ub(l.noVScale, 1);
+    w.ub(l.pixelHinting, 1);
+    w.ub(0, 5);
+    w.ub(l.noClose, 1);
+    w.ub(l.endCap, 2);
+    if (l.join == 2) w.fixed8(l.miterLimit);
+}
+
 void writeFillStyles(BitWriter& w, const std::vector<Fill>& fills, int shapeVersion) {
     writeStyleCount(w, fills.size(), shapeVersion);
     for (const auto& f : fills) writeFill(w, f, shapeVersion);
@@ -143,16 +156,7 @@ void writeLineStyles(BitWriter& w, const std::vector<Line>& lines, int shapeVers
     for (const auto& l : lines) {
         w.u16(l.width);
         if (shapeVersion >= 4) {
-            w.ub(l.startCap, 2);
-            w.ub(l.join, 2);
-            w.ub(l.hasFill, 1);
-            w.ub(l.noHScale, 1);
-            w.ub(l.noVScale, 1);
-            w.ub(l.pixelHinting, 1);
-            w.ub(0, 5);
-            w.ub(l.noClose, 1);
-            w.ub(l.endCap, 2);
-            if (l.join == 2) w.fixed8(l.miterLimit);
+            writeLineStyle2Flags(w, l);
             if (l.hasFill)
                 writeFill(w, l.fill, shapeVersion);
             else

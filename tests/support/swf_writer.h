@@ -203,6 +203,8 @@ struct Line {
 void writeFill(BitWriter& w, const Fill& f, int shapeVersion);
 void writeFillStyles(BitWriter& w, const std::vector<Fill>& fills, int shapeVersion);
 void writeLineStyles(BitWriter& w, const std::vector<Line>& lines, int shapeVersion);
+// The flag bits (and miter limit) of the second line-style kind, shared with morph shapes.
+void writeLineStyle2Flags(BitWriter& w, const Line& l);
 
 // A shape described as the format stores it: style tables, then records with deltas.
 class ShapeDesc {
