@@ -275,6 +275,15 @@ void FlashControl::onFramesArrived() {
 }
 
 void FlashControl::onDownloadFailed(const QString& message) {
+    stopWithMessage(message);
+}
+
+void FlashControl::stopWithMessage(const QString& message) {
+    if (download_) {
+        download_->disconnect(this);
+        download_->deleteLater();
+        download_ = nullptr;
+    }
     timer_.stop();
     clock_.stop();
     renderer_.reset();
@@ -314,6 +323,15 @@ void FlashControl::reschedule() {
 
 void FlashControl::tick() {
     if (!player_) return;
+    try {
+        step();
+    } catch (const std::exception& e) {
+        // A movie that breaks the engine ends with a message rather than taking the program.
+        stopWithMessage(QStringLiteral("The movie cannot be played on: %1").arg(e.what()));
+    }
+}
+
+void FlashControl::step() {
     const std::uint64_t shown = player_->version();
     const int due = clock_.takeDueFrames();
     for (int i = 0; i < due && player_->isAnimating(); ++i) player_->advance();
@@ -394,7 +412,14 @@ void FlashControl::paintEvent(QPaintEvent*) {
             paintLoadFailure(painter, QRectF(rect()), failure_);
             return;
         case LoadState::Ready:
-            drawFrame(painter);
+            try {
+                drawFrame(painter);
+            } catch (const std::exception& e) {
+                painter.end();
+                QTimer::singleShot(0, this, [this, what = QString::fromUtf8(e.what())] {
+                    stopWithMessage("The movie cannot be drawn: " + what);
+                });
+            }
             return;
     }
 }

@@ -106,6 +106,9 @@ class FlashControl : public MovieControl {
     void startPlayer(std::shared_ptr<const swf::Movie> movie);
     void onFramesArrived();
     void onDownloadFailed(const QString& message);
+    // Drops the movie and shows the message in its place.
+    void stopWithMessage(const QString& message);
+    void step();
 
     void play();
     void halt();

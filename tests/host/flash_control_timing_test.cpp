@@ -1,8 +1,10 @@
 #include "control_fixture.h"
 #include "swf/player/player.h"
 
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -80,6 +82,42 @@ TEST_F(FlashControlTiming, AMinimizedMovieWindowStopsTheTimerUntilRestored) {
     window->showNormal();
     QTest::qWait(20);
     EXPECT_TRUE(control->isTicking());
+}
+
+}  // namespace
+
+namespace {
+
+// A window that counts the keys and clicks that its child lets through.
+class CountingWindow : public QWidget {
+  public:
+    int keys = 0;
+    int clicks = 0;
+
+  protected:
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+    void mousePressEvent(QMouseEvent*) override { ++clicks; }
+};
+
+TEST_F(FlashControlTiming, TheControlTakesFocusKeysAndClicks) {
+    CountingWindow window;
+    window.resize(300, 200);
+    auto* control = new FlashControl(&window);
+    control->resize(300, 200);
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    control->put(DispId::Movie, write("m.swf", host::testing::movingSquareMovie(5)));
+
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_TRUE(control->hasFocus()) << "a click gives the movie the keyboard";
+    QTest::keyClick(control, Qt::Key_Space);
+    QTest::keyClick(control, Qt::Key_Left);
+    EXPECT_EQ(window.keys, 0) << "keys stop at the movie";
+    EXPECT_EQ(window.clicks, 0) << "clicks stop at the movie";
 }
 
 }  // namespace
