@@ -279,17 +279,7 @@ void FlashControl::onDownloadFailed(const QString& message) {
 }
 
 void FlashControl::stopWithMessage(const QString& message) {
-    if (download_) {
-        download_->disconnect(this);
-        download_->deleteLater();
-        download_ = nullptr;
-    }
-    timer_.stop();
-    clock_.stop();
-    renderer_.reset();
-    player_.reset();
-    movie_.reset();
-    frame_.clear();
+    closeMovie();
     failure_ = message;
     update();
 }
