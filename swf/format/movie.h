@@ -156,6 +156,7 @@ class MovieStream {
 
     // The movie as far as decoded. Valid after headerReady(); it grows with each feed().
     const Movie& movie() const;
+    // Moves the movie out; the stream ignores any later bytes.
     Movie take();
 
   private:

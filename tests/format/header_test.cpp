@@ -107,3 +107,44 @@ TEST(Header, ShorterThanDeclaredKeepsWholeTags) {
 
 }  // namespace
 }  // namespace swf
+
+namespace swf {
+namespace {
+
+TEST(Header, DamagedZlibDataKeepsTheTagsBeforeIt) {
+    // Text-like bytes, so that the damage lands in Huffman-coded data, not in a stored block.
+    Bytes noise(20000);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<std::uint8_t>("the quick brown fox "[(i * i) % 20]);
+    Bytes file = MovieBuilder()
+                     .compression(testing::Compression::Zlib)
+                     .background(1, 2, 3)
+                     .showFrame()
+                     .tag(testing::kDoAction, noise)
+                     .showFrame()
+                     .build();
+    for (std::size_t i = file.size() / 2; i < file.size() / 2 + 16; ++i) file[i] ^= 0x5A;
+    Movie m = parseMovie(file);
+    EXPECT_EQ(m.timeline.frames.size(), 1u);
+    ASSERT_FALSE(m.warnings.empty());
+    EXPECT_NE(m.warnings[0].message.find("zlib"), std::string::npos) << m.warnings[0].message;
+    EXPECT_LT(m.actualLength, m.header.declaredLength);
+}
+
+TEST(Header, PlainFileIsCutAtTheSizeCap) {
+    Bytes file = MovieBuilder()
+                     .showFrame()
+                     .tag(testing::kDoAction, Bytes(5000, 0))
+                     .showFrame()
+                     .declaredLength(100)
+                     .build();
+    ReadLimits limits;
+    limits.maxFileSize = 1000;
+    Movie m = parseMovie(file, limits);
+    EXPECT_EQ(m.actualLength, 1000u);
+    EXPECT_EQ(m.timeline.frames.size(), 1u);
+    EXPECT_FALSE(m.warnings.empty());
+}
+
+}  // namespace
+}  // namespace swf
