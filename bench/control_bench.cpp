@@ -2,7 +2,8 @@
 // (every frame stepped and drawn through the renderer into the control's picture and onto the
 // widget) and halted (the goal: near zero, as no timer runs). The playing case moves the
 // control's clock by hand a frame at a time, so ten seconds of playback take only the CPU time
-// they cost; the halted case runs the real event loop for a second of wall time.
+// they cost; the halted case runs the real event loop for a second of wall time. The counters
+// are CPU time of the whole process (Qt's drawing may use worker threads), per ten seconds.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <memory>
 
@@ -28,7 +30,34 @@ using namespace swf::testing;
 constexpr int kFramesPerSecond = 24;
 constexpr int kSeconds = 10;
 
-// A dozen rectangles of several colours and sizes, all of them moving every frame.
+// A disc of `radius` twips about (0, 0), filled with a radial gradient and outlined, drawn with
+// eight curves as drawing programs write circles.
+Tag discTag(std::uint16_t id, std::int32_t radius, Color inner, Color outer) {
+    ShapeDesc shape;
+    Matrix toDisc;
+    toDisc.scaleX = toDisc.scaleY = radius * 2 / 32768.0;
+    shape.fills = {Fill::gradient(0x12, toDisc, {{0, inner}, {255, outer}})};
+    shape.lines = {Line::solid(40, Color{30, 30, 30})};
+    const double pi = std::acos(-1.0);
+    auto point = [&](double angle, double r) {
+        return std::pair{static_cast<std::int32_t>(std::lround(r * std::cos(angle))),
+                         static_cast<std::int32_t>(std::lround(r * std::sin(angle)))};
+    };
+    auto [x, y] = point(0, radius);
+    shape.moveStyle(x, y, -1, 1, 1);
+    for (int k = 0; k < 8; ++k) {
+        const auto [cx, cy] = point((k + 0.5) * pi / 4, radius / std::cos(pi / 8));
+        const auto [ax, ay] = point((k + 1) * pi / 4, radius);
+        shape.curveBy(cx - x, cy - y, ax - cx, ay - cy);
+        x = ax;
+        y = ay;
+    }
+    const Rect bounds{-radius - 40, radius + 40, -radius - 40, radius + 40};
+    return {kDefineShape3, defineShape(id, bounds, shape, 3)};
+}
+
+// A dozen rectangles of several colours and sizes and four outlined gradient discs, all of them
+// moving every frame.
 QByteArray typicalMovie() {
     MovieBuilder m;
     m.frameRate(kFramesPerSecond).background(240, 240, 230);
@@ -40,10 +69,15 @@ QByteArray typicalMovie() {
         first.push_back(rectShapeTag(id, 400 + 160 * id, 300 + 120 * id, colour));
         first.push_back(placeTag(id, id, 600 * id, 400 * id));
     }
+    for (std::uint16_t id = 13; id <= 16; ++id) {
+        first.push_back(discTag(id, 300 * (id - 10), Color{255, 255, 255},
+                                Color{static_cast<std::uint8_t>(60 * (id - 12)), 40, 160}));
+        first.push_back(placeTag(id, id, 2000 * (id - 12), 3000));
+    }
     addFrame(m, first);
     for (int f = 1; f < kFramesPerSecond * kSeconds; ++f) {
         std::vector<Tag> tags;
-        for (std::uint16_t d = 1; d <= 12; ++d)
+        for (std::uint16_t d = 1; d <= 16; ++d)
             tags.push_back(moveTag(d, (600 * d + 40 * f * d) % 10000, (400 * d + 25 * f) % 7000));
         addFrame(m, tags);
     }
@@ -127,6 +161,9 @@ void BM_ControlHaltedTenSeconds(benchmark::State& state) {
     }
     ControlUnderTest setup(nullptr);
     setup.control.call(host::DispId::Stop);
+    // The first picture is drawn before measuring: only the time halted counts.
+    setup.control.repaint();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     constexpr int kWallMs = 1000;
     double cpu = 0;
     for (auto _ : state) {
