@@ -76,8 +76,11 @@ bool Inflater::feed(std::span<const std::uint8_t> input, std::vector<std::uint8_
         if (!feedLzmaHeader(input)) return false;
         if (!impl_->lzmaOpen) return true;
     }
+    // Output room grows with what a feed produces, so that small feeds stay cheap.
+    std::size_t step = std::clamp<std::size_t>(input.size() * 4, 16 * 1024, kChunk);
     while (!ended_) {
-        std::size_t room = std::min(kChunk, limit_ - produced_);
+        std::size_t room = std::min(step, limit_ - produced_);
+        step = std::min(step * 2, kChunk);
         if (room == 0) {
             ended_ = true;
             break;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "swf/format/movie.h"
+#include "swf_samples.h"
 #include "swf_writer.h"
 
 namespace swf {
@@ -52,6 +53,34 @@ TEST(MovieStream, FramesBecomeAvailableAsBytesArrive) {
         EXPECT_GE(seen.size(), 3u);
         Movie whole = parseMovie(file);
         EXPECT_EQ(whole.timeline.frames.size(), 3u);
+    }
+}
+
+// Feeding every tag kind one byte at a time gives the same movie as reading it whole.
+TEST(MovieStream, ByteByByteMatchesTheWholeFile) {
+    for (auto c :
+         {testing::Compression::None, testing::Compression::Zlib, testing::Compression::Lzma}) {
+        Bytes file = testing::sampleMovie(c, 13);
+        Movie whole = parseMovie(file);
+        MovieStream s;
+        std::size_t lastFrames = 0;
+        for (std::size_t i = 0; i < file.size(); ++i) {
+            s.feed(std::span(file).subspan(i, 1));
+            EXPECT_GE(s.framesLoaded(), lastFrames);
+            lastFrames = s.framesLoaded();
+        }
+        s.finish();
+        const Movie& m = s.movie();
+        EXPECT_TRUE(m.warnings.empty());
+        EXPECT_EQ(m.timeline.frames.size(), whole.timeline.frames.size());
+        EXPECT_EQ(m.dictionary.size(), whole.dictionary.size());
+        EXPECT_EQ(m.tagCounts, whole.tagCounts);
+        EXPECT_EQ(m.actualLength, whole.actualLength);
+        for (std::size_t f = 0; f < m.timeline.frames.size(); ++f) {
+            EXPECT_EQ(m.timeline.frames[f].tags.size(), whole.timeline.frames[f].tags.size());
+            EXPECT_EQ(m.timeline.frames[f].definedIds, whole.timeline.frames[f].definedIds);
+            EXPECT_EQ(m.timeline.frames[f].offset, whole.timeline.frames[f].offset);
+        }
     }
 }
 
