@@ -191,8 +191,12 @@ void Renderer::Impl::addMaskPath(QPainterPath& out, const DisplayObject& o, cons
         for (const DisplayObject& child : *children)
             if (child.clipDepth == 0 && child.visible)
                 addMaskPath(out, child, childState(child, own));
+    } else if (const auto* staticText = std::get_if<TextDefinition>(d)) {
+        out.addPath(own.matrix.map(text.staticTextOutline(*staticText)));
+    } else if (const auto* field = std::get_if<EditTextDefinition>(d)) {
+        out.addPath(own.matrix.map(text.editTextOutline(*field, o)));
     } else {
-        // Text and bitmaps mask by their bounds.
+        // Bitmaps mask by their bounds.
         const QRectF bounds = localBounds(o, cache);
         if (!bounds.isEmpty()) {
             QPainterPath box;

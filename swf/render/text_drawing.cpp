@@ -1,6 +1,7 @@
 #include "swf/render/text_drawing.h"
 
 #include <map>
+#include <optional>
 
 #include "swf/format/movie.h"
 #include "swf/render/edit_text_field.h"
@@ -14,9 +15,30 @@ namespace swf::render {
 struct TextDrawing::Cache {
     explicit Cache(const Movie& movie) : fonts(movie.dictionary) {}
 
+    template <class Prepared>
+    struct Entry {
+        Prepared prepared;
+        std::optional<QPainterPath> outline;
+    };
+
+    Entry<StaticText>& staticText(const TextDefinition& text) {
+        auto it = staticTexts.find(&text);
+        if (it == staticTexts.end())
+            it = staticTexts.emplace(&text, Entry<StaticText>{prepareStaticText(text, fonts), {}})
+                     .first;
+        return it->second;
+    }
+    Entry<EditTextDisplay>& field(const EditTextDefinition& field) {
+        auto it = fields.find(&field);
+        if (it == fields.end())
+            it = fields.emplace(&field, Entry<EditTextDisplay>{prepareEditText(field, fonts), {}})
+                     .first;
+        return it->second;
+    }
+
     FontLibrary fonts;
-    std::map<const TextDefinition*, StaticText> staticTexts;
-    std::map<const EditTextDefinition*, EditTextDisplay> fields;
+    std::map<const TextDefinition*, Entry<StaticText>> staticTexts;
+    std::map<const EditTextDefinition*, Entry<EditTextDisplay>> fields;
 };
 
 TextDrawing::TextDrawing(const Movie& movie)
@@ -25,21 +47,44 @@ TextDrawing::~TextDrawing() = default;
 
 bool TextDrawing::drawStaticText(QPainter& painter, const TextDefinition& text,
                                  const PaintContext& context) {
-    auto it = cache_->staticTexts.find(&text);
-    if (it == cache_->staticTexts.end())
-        it = cache_->staticTexts.emplace(&text, prepareStaticText(text, cache_->fonts)).first;
-    paintStaticText(painter, it->second, context);
-    return it->second.missingFonts == 0 && it->second.undrawnGlyphs == 0;
+    const StaticText& prepared = cache_->staticText(text).prepared;
+    paintStaticText(painter, prepared, context);
+    return prepared.missingFonts == 0 && prepared.undrawnGlyphs == 0;
 }
 
 bool TextDrawing::drawEditText(QPainter& painter, const EditTextDefinition& field,
                                const DisplayObject&, const PaintContext& context) {
     // Fields show their initial text; what scripts and typing change comes with them.
-    auto it = cache_->fields.find(&field);
-    if (it == cache_->fields.end())
-        it = cache_->fields.emplace(&field, prepareEditText(field, cache_->fonts)).first;
-    paintEditTextDisplay(painter, it->second, context);
-    return it->second.complete;
+    const EditTextDisplay& prepared = cache_->field(field).prepared;
+    paintEditTextDisplay(painter, prepared, context);
+    return prepared.complete;
+}
+
+const QPainterPath& TextDrawing::staticTextOutline(const TextDefinition& text) {
+    auto& entry = cache_->staticText(text);
+    if (!entry.outline) {
+        QPainterPath outline;
+        for (const TextPiece& piece : entry.prepared.pieces)
+            outline.addPath(textPieceOutline(piece));
+        entry.outline = entry.prepared.matrix.map(outline);
+    }
+    return *entry.outline;
+}
+
+const QPainterPath& TextDrawing::editTextOutline(const EditTextDefinition& field,
+                                                 const DisplayObject&) {
+    auto& entry = cache_->field(field);
+    if (!entry.outline) {
+        QPainterPath outline;
+        const EditTextLayout& layout = entry.prepared.layout;
+        for (const TextLine& line : layout.lines)
+            for (const TextPiece& piece : line.pieces) outline.addPath(textPieceOutline(piece));
+        // The field clips its text to its bounds.
+        QPainterPath bounds;
+        bounds.addRect(layout.bounds);
+        entry.outline = outline.intersected(bounds);
+    }
+    return *entry.outline;
 }
 
 }  // namespace swf::render

@@ -5,6 +5,7 @@
 // the character's twips to the device. A renderer owns one TextDrawing for its movie.
 
 #include <QPainter>
+#include <QPainterPath>
 #include <memory>
 
 #include "swf/format/definitions.h"
@@ -28,6 +29,12 @@ class TextDrawing {
     bool drawStaticText(QPainter& painter, const TextDefinition& text, const PaintContext& context);
     bool drawEditText(QPainter& painter, const EditTextDefinition& field,
                       const DisplayObject& instance, const PaintContext& context);
+
+    // The area a text's glyphs cover, in the character's twips, for a text used as a mask.
+    // Built once per definition.
+    const QPainterPath& staticTextOutline(const TextDefinition& text);
+    const QPainterPath& editTextOutline(const EditTextDefinition& field,
+                                        const DisplayObject& instance);
 
   private:
     const Movie& movie_;

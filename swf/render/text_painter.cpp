@@ -9,11 +9,10 @@ QColor mapped(QRgb color, const ColorMap& map) {
     return QColor::fromRgba(map ? map(color) : color);
 }
 
-void paintUnderline(QPainter& painter, const TextPiece& piece, const QColor& color) {
+QRectF underlineRect(const TextPiece& piece) {
     double size = std::max(0.0, piece.style.size);
     double thickness = std::max(size / 20, 10.0);
-    QRectF line(piece.origin.x(), piece.origin.y() + size / 10, piece.width, thickness);
-    painter.fillRect(line, color);
+    return QRectF(piece.origin.x(), piece.origin.y() + size / 10, piece.width, thickness);
 }
 
 }  // namespace
@@ -48,7 +47,26 @@ void paintTextPiece(QPainter& painter, const TextPiece& piece, const ColorMap& m
         painter.drawText(QPointF(0, 0), piece.text);
         painter.restore();
     }
-    if (piece.style.underline) paintUnderline(painter, piece, color);
+    if (piece.style.underline) painter.fillRect(underlineRect(piece), color);
+}
+
+QPainterPath textPieceOutline(const TextPiece& piece) {
+    QPainterPath out;
+    if (piece.font) {
+        const std::size_t n = std::min(piece.glyphs.size(), piece.glyphX.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            QTransform glyph(piece.scale, 0, 0, piece.scale, piece.origin.x() + piece.glyphX[i],
+                             piece.origin.y());
+            out.addPath(glyph.map(piece.font->outline(piece.glyphs[i])));
+        }
+    } else if (piece.deviceFont && !piece.text.isEmpty()) {
+        QPainterPath text;
+        text.addText(QPointF(0, 0), *piece.deviceFont, piece.text);
+        out.addPath(QTransform(piece.scale, 0, 0, piece.scale, piece.origin.x(), piece.origin.y())
+                        .map(text));
+    }
+    if (piece.style.underline) out.addRect(underlineRect(piece));
+    return out;
 }
 
 void paintEditText(QPainter& painter, const EditTextLayout& layout, const EditTextFrame& frame,

@@ -16,6 +16,10 @@ using ColorMap = std::function<QRgb(QRgb)>;
 
 void paintTextPiece(QPainter& painter, const TextPiece& piece, const ColorMap& map = {});
 
+// The filled area of a piece's glyphs (and underline), in the coordinates it is drawn in; for
+// text that masks what lies above it.
+QPainterPath textPieceOutline(const TextPiece& piece);
+
 struct EditTextFrame {
     bool border = false;
     bool background = false;

@@ -90,5 +90,28 @@ TEST(TextScene, EditTextShowsInItsFrameWhereItIsPlaced) {
     EXPECT_EQ(scene.renderer->warnings().counts().count("edit text not drawn"), 0u);
 }
 
+TEST(TextScene, TextMasksByItsGlyphs) {
+    for (std::uint16_t id : {2, 3}) {
+        MovieBuilder m = textMovie();
+        m.tag(kDefineShape3, rectShape(9, 0, 0, 120, 80, {255, 0, 0, 255}));
+        Place mask = placeAt(1, id, 10, 30);
+        mask.clipDepth = 2;
+        m.tag(kPlaceObject2, placeObject(mask));
+        m.tag(kPlaceObject2, placeObject(placeAt(2, 9)));
+        m.showFrame();
+        Scene scene(m.build());
+        const QImage image = scene.render(Renderer::Quality::Low);
+        // Static text: squares at x 10-29 and 40-59; the field's one square ends at its inset.
+        const QRect expected = id == 2 ? QRect(QPoint(10, 30), QPoint(59, 49))
+                                       : QRect(QPoint(10 + 73, 32), QPoint(10 + 92, 51));
+        EXPECT_EQ(testing::inkBox(image, qRgb(255, 255, 255)), expected) << id;
+        EXPECT_EQ(image.pixel(expected.topLeft()), qRgb(255, 0, 0)) << id;
+        if (id == 2) {
+            EXPECT_EQ(image.pixel(35, 40), qRgb(255, 255, 255));  // between the squares
+        }
+        EXPECT_EQ(scene.renderer->warnings().counts().count("mask drawn as its bounding box"), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace swf::render
