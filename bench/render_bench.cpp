@@ -13,9 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "render_tags.h"
@@ -144,28 +147,36 @@ void BM_Direct2000Shapes(benchmark::State& state) {
 }
 BENCHMARK(BM_Direct2000Shapes)->Unit(benchmark::kMillisecond);
 
-// About 50 MB of movie: 58 lossless bitmaps of 512x512 noise (which zlib cannot shrink), each
-// shown as a bitmap fill, one per frame.
+// About 50 MB of movie: JPEG bitmaps of 1024x1024 noise (each decodes to 4 MB, three or
+// four times its stored size), each shown as a clipped bitmap fill, one per frame.
 Bytes largeMovie() {
     MovieBuilder movie;
-    movie.stage({0, 512 * 20, 0, 512 * 20});
+    movie.stage({0, 1024 * 20, 0, 1024 * 20});
     Lcg rng;
-    for (int i = 0; i < 58; ++i) {
-        std::vector<std::uint32_t> pixels(512 * 512);
-        for (auto& p : pixels) p = 0xFF000000u | (rng.next() & 0xFFFFFFu);
+    QImage noise(1024, 1024, QImage::Format_RGB32);
+    std::size_t stored = 0;
+    for (int i = 0; stored < (std::size_t{50} << 20); ++i) {
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) row[x] = 0xFF000000u | (rng.next() >> 8);
+        }
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, "JPG", 90);
+        stored += std::size_t(jpeg.size());
         const std::uint16_t bitmapId = std::uint16_t(1000 + i), shapeId = std::uint16_t(i + 1);
-        movie.tag(kDefineBitsLossless,
-                  defineBitsLossless(bitmapId, 5, 512, 512, 0, losslessPixels(1, pixels)));
+        movie.tag(kDefineBitsJPEG2, defineBitsJpeg(bitmapId, Bytes(jpeg.begin(), jpeg.end())));
         Matrix m;
         m.scaleX = m.scaleY = 20;
         ShapeDesc s;
         s.fills = {Fill::bitmap(bitmapId, m, 0x41)};
         s.moveStyle(0, 0, -1, 1, -1)
-            .lineBy(512 * 20, 0)
-            .lineBy(0, 512 * 20)
-            .lineBy(-512 * 20, 0)
-            .lineBy(0, -512 * 20);
-        movie.tag(kDefineShape, defineShape(shapeId, {0, 512 * 20, 0, 512 * 20}, s, 1));
+            .lineBy(1024 * 20, 0)
+            .lineBy(0, 1024 * 20)
+            .lineBy(-1024 * 20, 0)
+            .lineBy(0, -1024 * 20);
+        movie.tag(kDefineShape, defineShape(shapeId, {0, 1024 * 20, 0, 1024 * 20}, s, 1));
         Place p;
         p.depth = 1;
         p.characterId = shapeId;
@@ -177,31 +188,43 @@ Bytes largeMovie() {
 }
 
 void BM_PeakMemory50MB(benchmark::State& state) {
-    const Bytes bytes = largeMovie();
-    const double movieMb = double(bytes.size()) / (1 << 20);
-    // The uncompressed movie is the file itself here (written uncompressed).
+    // The movie goes to a file that quelmar-render draws frame by frame, so that the peak
+    // counts only what a user's run of the tool needs.
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("quelmar-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto moviePath = dir / "large.swf";
+    std::size_t movieBytes = 0;
+    int frames = 0;
+    {
+        const Bytes bytes = largeMovie();
+        movieBytes = bytes.size();
+        frames = swf::parseMovie(bytes).header.frameCount;
+        std::ofstream(moviePath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const auto tool =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quelmar-render";
+    const std::string range = "1-" + std::to_string(frames);
+    const std::string pattern = (dir / "f-%03d.png").string();
     double peakMb = 0;
+    int exitCode = -1;
     for (auto _ : state) {
         const pid_t child = fork();
         if (child == 0) {
-            auto movie = std::make_shared<swf::Movie>(swf::parseMovie(bytes));
-            swf::Player player(movie);
-            swf::Renderer renderer(*movie);
-            QImage image(512, 512, QImage::Format_ARGB32_Premultiplied);
-            for (int f = 0; f < player.frameCount(); ++f) {
-                QPainter painter(&image);
-                renderer.draw(painter, player, swf::Renderer::actualSize(player.stageRect()),
-                              swf::Renderer::Quality::High);
-                painter.end();
-                player.advance();
-            }
-            _exit(0);
+            execl(tool.c_str(), tool.c_str(), moviePath.c_str(), "--frames", range.c_str(), "-o",
+                  pattern.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
         }
         int status = 0;
         rusage usage{};
         wait4(child, &status, 0, &usage);
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         peakMb = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
     }
+    std::filesystem::remove_all(dir);
+    if (exitCode != 0) state.SkipWithError("quelmar-render failed");
+    const double movieMb = double(movieBytes) / (1 << 20);  // written uncompressed
     state.counters["movie_MB"] = movieMb;
     state.counters["peak_MB"] = peakMb;
     state.counters["goal_MB"] = 3 * movieMb + 100;

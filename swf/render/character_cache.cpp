@@ -18,15 +18,34 @@ const QImage* CharacterCache::bitmap(std::uint16_t id) {
             image = decodeBitmap(*def, movie_.jpegTables, &why);
             if (image.isNull()) warnings_.add("bitmap not decoded (" + why + ")", id);
         }
+        bitmapBytes_ += std::size_t(image.sizeInBytes());
         it = bitmaps_.emplace(id, std::move(image)).first;
     }
     return it->second.isNull() ? nullptr : &it->second;
+}
+
+void CharacterCache::countOwnTextures(const PreparedShape& shape) {
+    // Clipped bitmap fills carry a bordered copy of their bitmap.
+    for (const PreparedItem& item : shape.items) {
+        const FillType t = item.fill.style.type;
+        if ((t == FillType::ClippedBitmap || t == FillType::NonSmoothedClippedBitmap) &&
+            !item.fill.missing)
+            bitmapBytes_ += std::size_t(item.fill.brush.textureImage().sizeInBytes());
+    }
+}
+
+void CharacterCache::clear() {
+    bitmaps_.clear();
+    shapes_.clear();
+    morphs_.clear();
+    bitmapBytes_ = 0;
 }
 
 const PreparedShape& CharacterCache::shape(const ShapeDefinition& def) {
     auto it = shapes_.find(&def);
     if (it == shapes_.end()) {
         it = shapes_.emplace(&def, prepareShape(def.shape, def.usesFillWindingRule, this)).first;
+        countOwnTextures(it->second);
         if (it->second.missingBitmaps) warnings_.add("bitmap fill without its bitmap", def.id);
     }
     return it->second;
@@ -38,6 +57,7 @@ const PreparedShape& CharacterCache::morph(const MorphShapeDefinition& def, std:
     if (it == ratios.end()) {
         if (ratios.size() >= kMorphRatiosKept) ratios.clear();
         it = ratios.emplace(ratio, prepareShape(interpolateMorph(def, ratio), false, this)).first;
+        countOwnTextures(it->second);
     }
     return it->second;
 }

@@ -30,11 +30,20 @@ class CharacterCache : public BitmapSource {
 
     // Morph shapes shown at many ratios keep at most this many prepared ratios each.
     static constexpr std::size_t kMorphRatiosKept = 64;
+    // Decoded bitmaps are kept up to this many bytes; past it the renderer starts afresh after
+    // the frame (prepared brushes hold bitmaps too, so everything goes).
+    static constexpr std::size_t kBitmapBytesKept = std::size_t{128} << 20;
+
+    std::size_t bitmapBytes() const { return bitmapBytes_; }
+    void clear();
 
   private:
+    void countOwnTextures(const PreparedShape& shape);
+
     const Movie& movie_;
     RenderWarnings& warnings_;
     std::unordered_map<std::uint16_t, QImage> bitmaps_;  // null images for failures
+    std::size_t bitmapBytes_ = 0;
     std::unordered_map<const ShapeDefinition*, PreparedShape> shapes_;
     std::unordered_map<const MorphShapeDefinition*, std::map<std::uint16_t, PreparedShape>> morphs_;
 };

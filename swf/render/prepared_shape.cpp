@@ -79,22 +79,30 @@ Qt::PenJoinStyle joinFor(JoinStyle j) {
     }
 }
 
-QPen penFor(const PreparedItem& item, const QBrush& brush, const QTransform& device,
-            double stageScale) {
-    const LineStyle& l = item.line;
+QPen scalingPen(const LineStyle& l, const QBrush& brush) {
     QPen pen(brush, l.width);
     pen.setCapStyle(capFor(l.startCap));
     pen.setJoinStyle(joinFor(l.join));
     if (l.join == JoinStyle::Miter) pen.setMiterLimit(std::max(1.0, l.miterLimit));
+    return pen;
+}
+
+// The prepared pen unless the device scale or the colour transform asks for another.
+QPen penFor(const PreparedItem& item, const QBrush& brush, bool tinted, const QTransform& device,
+            double stageScale) {
+    const LineStyle& l = item.line;
     // Strokes never get thinner than a pixel, however far the movie zooms out, and hairlines
     // (width 0) stay one pixel at any zoom.
-    const double scale = std::sqrt(std::abs(device.determinant()));
-    double pixels = l.width * scale;
-    if (l.noHScale || l.noVScale) pixels = l.width * stageScale;
-    if (l.width == 0 || pixels < 1.0) {
+    const bool noScale = l.noHScale || l.noVScale;
+    const double pixels =
+        noScale ? l.width * stageScale : l.width * std::sqrt(std::abs(device.determinant()));
+    const bool thin = l.width == 0 || pixels < 1.0;
+    if (!thin && !noScale && !tinted) return item.pen;
+    QPen pen = tinted ? scalingPen(l, brush) : item.pen;
+    if (thin) {
         pen.setWidthF(1.0);
         pen.setCosmetic(true);
-    } else if (l.noHScale || l.noVScale) {
+    } else if (noScale) {
         pen.setWidthF(pixels);
         pen.setCosmetic(true);
     }
@@ -143,6 +151,7 @@ PreparedShape prepareShape(const Shape& shape, bool windingFill, BitmapSource* b
             FillStyle solid;
             solid.color = item.line.color;
             item.fill = prepareFill(item.line.fill ? *item.line.fill : solid, bitmaps);
+            item.pen = scalingPen(item.line, item.fill.brush);
             out.items.push_back(std::move(item));
         }
     }
@@ -182,19 +191,22 @@ QBrush brushFor(const PreparedFill& fill, const ColorTransform& cx, double* opac
 }
 
 void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContext& context) {
-    const bool aa = antialiased(context.quality);
     const double baseOpacity = painter.opacity();
+    const bool tinted = !context.colorTransform.isIdentity();
+    const bool smoothing = smoothsBitmaps(context.quality);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased(context.quality));
     for (const PreparedItem& item : shape.items) {
         if (item.fill.missing) continue;
         double opacity = 1.0;
-        const QBrush brush = brushFor(item.fill, context.colorTransform, &opacity);
-        painter.setRenderHint(QPainter::Antialiasing, aa);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                              item.fill.smooth && smoothsBitmaps(context.quality));
+        const QBrush brush =
+            tinted ? brushFor(item.fill, context.colorTransform, &opacity) : item.fill.brush;
+        // Changing a render hint costs a painter state change: only bitmaps care about this one.
+        if (item.fill.brush.style() == Qt::TexturePattern)
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, item.fill.smooth && smoothing);
         if (opacity != 1.0) painter.setOpacity(baseOpacity * opacity);
         if (item.stroke) {
-            painter.strokePath(item.path,
-                               penFor(item, brush, painter.worldTransform(), context.stageScale));
+            painter.strokePath(item.path, penFor(item, brush, tinted, painter.worldTransform(),
+                                                 context.stageScale));
         } else {
             painter.fillPath(item.path, brush);
         }

@@ -39,6 +39,7 @@ struct PreparedItem {
     QPainterPath path;  // twips
     PreparedFill fill;  // fills, and lines drawn with a fill style
     LineStyle line;     // strokes only
+    QPen pen;           // strokes: the pen at scales where the width shows as it is
 };
 
 struct PreparedShape {

@@ -230,6 +230,7 @@ void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const
     painter.save();
     impl_->drawList(painter, list, root);
     painter.restore();
+    if (impl_->cache.bitmapBytes() > CharacterCache::kBitmapBytesKept) impl_->cache.clear();
 }
 
 QTransform Renderer::showAll(const Rect& stage, QSize device) {
