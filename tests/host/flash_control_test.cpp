@@ -337,4 +337,36 @@ TEST_F(FlashControlTest, ContainerSizeIsInTwips) {
     EXPECT_THROW(control.setHeight(-15), host::RuntimeError);
 }
 
+// Every prefix of a movie, and the movie with bytes overwritten, either opens and plays or is
+// refused with a runtime error; none may crash or hang the control.
+TEST_F(FlashControlTest, CutAndDamagedMoviesOpenOrAreRefused) {
+    FlashControl control;
+    control.resize(120, 90);
+    useTestClock(control);
+    const Bytes whole = host::testing::movingSquareMovie(6);
+    std::vector<Bytes> variants;
+    for (std::size_t size = 0; size < whole.size(); ++size)
+        variants.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+    for (std::size_t at = 8; at < whole.size(); at += 3) {
+        Bytes damaged = whole;
+        damaged[at] = static_cast<std::uint8_t>(damaged[at] ^ 0xA5);
+        variants.push_back(damaged);
+    }
+    int opened = 0;
+    for (const Bytes& movie : variants) {
+        const QString path = write("variant.swf", movie);
+        try {
+            control.put(DispId::Movie, path);
+        } catch (const host::RuntimeError& e) {
+            EXPECT_TRUE(e.description().contains("variant.swf")) << e.description().toStdString();
+            continue;
+        }
+        ++opened;
+        for (int i = 0; i < 8; ++i) advance(control, 50ms);
+        control.call(DispId::Back);
+        control.grab();
+    }
+    EXPECT_GT(opened, 0);
+}
+
 }  // namespace

@@ -84,10 +84,6 @@ TEST_F(FlashControlTiming, AMinimizedMovieWindowStopsTheTimerUntilRestored) {
     EXPECT_TRUE(control->isTicking());
 }
 
-}  // namespace
-
-namespace {
-
 // A window that counts the keys and clicks that its child lets through.
 class CountingWindow : public QWidget {
   public:
