@@ -25,14 +25,16 @@ int deviceFontPixelSize(double emTwips) {
 QFont deviceFont(const TextStyle& style) {
     QFont font;
     const QString& face = style.face;
+    // The generic names first ask for the faces a movie's author most likely saw (installed
+    // as metric-compatible fonts), then for the system's generic family.
     if (face == QLatin1String("_sans") || face.isEmpty()) {
-        font.setFamilies({QStringLiteral("sans-serif")});
+        font.setFamilies({QStringLiteral("Arial"), QStringLiteral("sans-serif")});
         font.setStyleHint(QFont::SansSerif);
     } else if (face == QLatin1String("_serif")) {
-        font.setFamilies({QStringLiteral("serif")});
+        font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("serif")});
         font.setStyleHint(QFont::Serif);
     } else if (face == QLatin1String("_typewriter")) {
-        font.setFamilies({QStringLiteral("monospace")});
+        font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("monospace")});
         font.setStyleHint(QFont::TypeWriter);
     } else {
         font.setFamilies({face, QStringLiteral("sans-serif")});

@@ -1,9 +1,9 @@
 #pragma once
 
 // Fonts of the system standing in for fonts a movie names but does not embed. The generic names
-// map to Qt's generic families ("_sans" to sans-serif, "_serif" to serif, "_typewriter" to
-// monospace); other names go through the system's font matching, which falls back to a sans
-// family when nothing fits.
+// ask for Arial, Times New Roman and Courier New (metric-compatible stand-ins where installed),
+// then for the generic families sans-serif, serif and monospace; other names go through the
+// system's font matching, which falls back to a sans family when nothing fits.
 
 #include <QFont>
 

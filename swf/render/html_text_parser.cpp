@@ -130,6 +130,9 @@ void applyFontTag(const Tag& tag, TextStyle& style) {
     }
     if (auto size = tag.attribute("size")) {
         QString s = size->trimmed();
+        if (s.endsWith(QLatin1String("px"), Qt::CaseInsensitive) ||
+            s.endsWith(QLatin1String("pt"), Qt::CaseInsensitive))
+            s.chop(2);
         bool relative = s.startsWith(u'+') || s.startsWith(u'-');
         bool ok = false;
         double px = s.toDouble(&ok);

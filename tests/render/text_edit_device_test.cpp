@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+
 #include "swf/render/edit_text_layout.h"
+#include "swf/render/font_device.h"
 #include "swf/render/html_text_parser.h"
 #include "swf/render/text_painter.h"
 #include "text_test_support.h"
@@ -157,8 +160,18 @@ TEST_F(DeviceFieldTest, GenericAndUnknownFacesFallBack) {
     int narrowSans = width("_sans", "i.i.i.i.i.i");
     int wideSans = width("_sans", "M.M.M.M.M.M");
     EXPECT_GT(wideSans - narrowSans, 20);
-    // A name the system lacks is drawn in the sans family.
-    EXPECT_EQ(width("No Such Font Anywhere", "Hello"), width("_sans", "Hello"));
+    // A name the system lacks is still drawn, in a sans family.
+    int unknown = width("No Such Font Anywhere", "Hello");
+    int sans = width("_sans", "Hello");
+    EXPECT_GT(unknown, sans / 2);
+    EXPECT_LT(unknown, sans * 2);
+    // The generic names draw in the faces movies were made with, where the system has them.
+    auto family = [](const char* face) {
+        return QFontInfo(deviceFont(testing::textStyle(QString::fromUtf8(face), 240))).family();
+    };
+    EXPECT_EQ(family("_sans"), family("Arial"));
+    EXPECT_EQ(family("_serif"), family("Times New Roman"));
+    EXPECT_EQ(family("_typewriter"), family("Courier New"));
     EXPECT_GT(width("_serif", "Hello"), 0);
 }
 

@@ -55,6 +55,7 @@ TEST(HtmlTextParser, ReadsTagsIntoStyledParagraphs) {
         {"<font face=\"Times New Roman\" size=\"20\" color=\"#FF0000\">r</font>",
          "[s20#ff0000f=Times New Roman]r"},
         {"<font size=\"+4\">big</font><font size=\"-2\">small</font>", "[s16]big|[s10]small"},
+        {"<font size=\"18px\">px</font><font size=\"9pt\">pt</font>", "[s18]px|[s9]pt"},
         {"<font color=\"#00ff00\">a<font size=\"30\">b</font>c</font>d",
          "[#ff00]a|[s30#ff00]b|[#ff00]c|d"},
         {"<li>one</li><li>two</li>", "*one / *two"},
