@@ -6,6 +6,8 @@
 // font's advance table; device fonts are measured with Qt. All distances are in twips.
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QRectF>
 #include <functional>
 #include <optional>
@@ -41,7 +43,9 @@ struct TextPiece {
     TextStyle style;
     const EmbeddedFont* font = nullptr;  // null: a device font
     std::optional<QFont> deviceFont;
-    QString text;                // what a device font draws
+    QString text;  // what a device font draws
+    // The device font's text shaped into glyphs, on first drawing, for every later frame.
+    mutable std::optional<QList<QGlyphRun>> shaped;
     std::vector<int> glyphs;     // what an embedded font draws
     std::vector<double> glyphX;  // twips from the origin, one per glyph
     QPointF origin;              // start of the baseline, twips

@@ -1,5 +1,6 @@
 #include "swf/render/text_painter.h"
 
+#include <QTextLayout>
 #include <algorithm>
 
 namespace swf::render {
@@ -7,6 +8,19 @@ namespace {
 
 QColor mapped(QRgb color, const ColorMap& map) {
     return QColor::fromRgba(map ? map(color) : color);
+}
+
+// Glyphs of a device font's text with their baseline at y = 0.
+QList<QGlyphRun> shapeDeviceText(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setNumColumns(static_cast<int>(text.size()));
+        line.setPosition(QPointF(0, -line.ascent()));
+    }
+    layout.endLayout();
+    return layout.glyphRuns();
 }
 
 QRectF underlineRect(const TextPiece& piece) {
@@ -42,9 +56,9 @@ void paintTextPiece(QPainter& painter, const TextPiece& piece, const ColorMap& m
                               painter.testRenderHint(QPainter::Antialiasing));
         painter.translate(piece.origin);
         painter.scale(piece.scale, piece.scale);
-        painter.setFont(*piece.deviceFont);
         painter.setPen(color);
-        painter.drawText(QPointF(0, 0), piece.text);
+        if (!piece.shaped) piece.shaped = shapeDeviceText(*piece.deviceFont, piece.text);
+        for (const QGlyphRun& run : *piece.shaped) painter.drawGlyphRun(QPointF(0, 0), run);
         painter.restore();
     }
     if (piece.style.underline) painter.fillRect(underlineRect(piece), color);
