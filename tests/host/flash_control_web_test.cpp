@@ -55,23 +55,24 @@ class FlashControlWeb : public host::testing::ControlTest {
 
 TEST_F(FlashControlWeb, AMovieLoadsWithProgressShownAndPlays) {
     const QByteArray movie = host::testing::toByteArray(host::testing::movingSquareMovie(40));
-    server.serve("/movie.swf", HttpRoute().withBody(movie).inPieces(100, 5ms));
+    // Ten bytes at a time: the first frame (header, shape and placement) takes several pieces.
+    server.serve("/movie.swf", HttpRoute().withBody(movie).inPieces(10, 15ms));
     Heartbeat heartbeat;
     control.put(DispId::Movie, server.url("/movie.swf").toString());
     EXPECT_EQ(control.loadState(), LoadState::Loading) << "loading never blocks the call";
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return control.bytesReceived() > 0; }, 5000));
+    EXPECT_EQ(control.loadState(), LoadState::Loading);
     EXPECT_EQ(control.bytesTotal(), movie.size());
-    if (control.loadState() == LoadState::Loading) {
-        const QRectF bar = host::loadProgressBarRect(QRectF(control.rect()));
-        const QImage image = picture();
-        EXPECT_EQ(
-            image.pixel(bar.center().toPoint()) | 0xff000000u,
-            control.bytesReceived() * 2 > movie.size() ? host::kLoadBarFill : host::kLoadBarTrack);
-    }
+    const QRectF bar = host::loadProgressBarRect(QRectF(control.rect()));
+    const QImage image = picture();
+    EXPECT_EQ(image.pixel(bar.left() + 1, bar.center().y()), host::kLoadBarFill)
+        << "the received part of the bar";
+    EXPECT_EQ(image.pixel(bar.right() - 1, bar.center().y()), host::kLoadBarTrack)
+        << "the part still to come";
     ASSERT_TRUE(waitFor(LoadState::Ready));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return control.player()->framesLoaded() == 40; }, 5000));
-    EXPECT_FALSE(control.player()->isLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.player()->isLoading(); }, 5000));
+    EXPECT_EQ(control.player()->framesLoaded(), 40);
     EXPECT_EQ(control.movie()->path, server.url("/movie.swf").toString());
     EXPECT_EQ(control.movie()->background, QColor(0, 0, 255));
     QTest::qWait(200);
@@ -103,12 +104,15 @@ TEST_F(FlashControlWeb, ASlowServerLeavesTheWindowResponsive) {
     server.serve("/trickle.swf", HttpRoute().withBody(movie).inPieces(32, 20ms));
     Heartbeat heartbeat;
     control.put(DispId::Movie, server.url("/trickle.swf").toString());
+    // Calls made before the movie arrives apply to it once it does.
+    control.call(DispId::Stop);
+    control.put(DispId::Loop, host::VariantBool::of(false));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return control.player() && control.player()->framesLoaded() == 20; }, 15000));
     EXPECT_LT(heartbeat.longestGapMs(), 500);
-    // Calls made while the movie was arriving took effect as it came.
-    control.call(DispId::Stop);
     EXPECT_FALSE(control.player()->isPlaying());
+    EXPECT_FALSE(control.player()->loops());
+    EXPECT_EQ(control.player()->currentFrame(), 1);
 }
 
 TEST_F(FlashControlWeb, FailuresAreDrawnAsAClearMessage) {
