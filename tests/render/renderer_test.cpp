@@ -40,6 +40,52 @@ TEST(Renderer, PlacedSquareCoversExactlyItsPixelsOnTheBackground) {
     EXPECT_EQ(count(scene.render(Renderer::Quality::High, 2.0), red, QRect(0, 0, 80, 60)), 400);
 }
 
+TEST(Renderer, SharedEdgeWithBothFillSidesAndAHole) {
+    // Red square with a hole, blue square beside it; their shared edge is written once with
+    // blue as fill 0 (its left, going down) and red as fill 1.
+    MovieBuilder m = stageOf(40, 20);
+    ShapeDesc s;
+    s.fills = {Fill::solid({255, 0, 0, 255}), Fill::solid({0, 0, 255, 255})};
+    s.moveStyle(0, 0, 0, 1, -1).lineBy(20 * kPx, 0);
+    s.style(2, 1, -1).lineBy(0, 20 * kPx);
+    s.style(0, 1, -1).lineBy(-20 * kPx, 0).lineBy(0, -20 * kPx);
+    s.moveStyle(20 * kPx, 20 * kPx, 2, 0, -1)
+        .lineBy(20 * kPx, 0)
+        .lineBy(0, -20 * kPx)
+        .lineBy(-20 * kPx, 0);
+    s.moveStyle(5 * kPx, 5 * kPx, 1, 0, -1)  // the hole, red on its outside
+        .lineBy(10 * kPx, 0)
+        .lineBy(0, 10 * kPx)
+        .lineBy(-10 * kPx, 0)
+        .lineBy(0, -10 * kPx);
+    m.tag(kDefineShape3, defineShape(1, {0, 40 * kPx, 0, 20 * kPx}, s, 3));
+    m.tag(kPlaceObject2, placeObject(placeAt(1, 1)));
+    m.showFrame();
+    const QImage image = Scene(m.build()).render();
+    EXPECT_EQ(count(image, red, QRect(0, 0, 20, 20)), 400 - 100);
+    EXPECT_EQ(count(image, white, QRect(5, 5, 10, 10)), 100);
+    EXPECT_EQ(count(image, blue, QRect(20, 0, 20, 20)), 400);
+}
+
+TEST(Renderer, GradientFillSampledAtKnownPoints) {
+    // A linear gradient from black to white across a 64-pixel wide rectangle.
+    MovieBuilder m = stageOf(64, 8);
+    swf::testing::Matrix gm;
+    gm.scaleX = gm.scaleY = 64 * kPx / 32768.0;
+    gm.translateX = 32 * kPx;
+    const Fill gradient =
+        Fill::gradient(0x10, gm, {{0, {0, 0, 0, 255}}, {255, {255, 255, 255, 255}}});
+    m.tag(kDefineShape3,
+          defineShape(1, {0, 64 * kPx, 0, 8 * kPx}, rectDesc(0, 0, 64, 8, gradient), 3));
+    m.tag(kPlaceObject2, placeObject(placeAt(1, 1)));
+    m.showFrame();
+    const QImage image = Scene(m.build()).render();
+    EXPECT_NEAR(qRed(image.pixel(0, 4)), 2, 4);
+    EXPECT_NEAR(qRed(image.pixel(16, 4)), 66, 4);
+    EXPECT_NEAR(qRed(image.pixel(32, 4)), 130, 4);
+    EXPECT_NEAR(qRed(image.pixel(63, 4)), 253, 4);
+}
+
 TEST(Renderer, MaskCutsACircleOutOfWhatItCovers) {
     MovieBuilder m = stageOf(60, 40);
     m.tag(kDefineShape3, circleShape(1, 20, 20, 15, {0, 0, 0, 255}));
