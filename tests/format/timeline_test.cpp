@@ -162,6 +162,24 @@ TEST(Timeline, FrameLabelsAndActionsInOrder) {
     EXPECT_TRUE(tagAt<FrameLabel>(m.timeline.frames[1], 0).namedAnchor);
 }
 
+TEST(Timeline, LabelTextFollowsTheMovieVersion) {
+    struct Case {
+        int version;
+        Bytes label;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {5, {'c', 0xE9, 0x80, 0}, "c\xC3\xA9\xE2\x82\xAC"},  // Windows-1252
+        {6, {'c', 0xC3, 0xA9, 0}, "c\xC3\xA9"},              // UTF-8
+    };
+    for (const auto& c : cases) {
+        Movie m = parseMovie(
+            MovieBuilder().version(c.version).tag(testing::kFrameLabel, c.label).build());
+        ASSERT_EQ(m.timeline.frames.size(), 1u);
+        EXPECT_EQ(tagAt<FrameLabel>(m.timeline.frames[0], 0).name, c.utf8) << c.version;
+    }
+}
+
 TEST(Timeline, SpritesHaveTheirOwnFrames) {
     Place p;
     p.depth = 1;
