@@ -49,7 +49,9 @@ TEST_P(CommandTable, SendsItsCallsToTheLoadedMovieWindow) {
     EXPECT_EQ(journal().texts(), c.calls);
     for (const auto& call : journal().calls) EXPECT_EQ(call.control, 2);
     EXPECT_EQ(host::isLoaded("Player"), c.windowStays);
-    if (c.windowStays) EXPECT_EQ(movie::player().Caption(), "intro.swf");
+    if (c.windowStays) {
+        EXPECT_EQ(movie::player().Caption(), "intro.swf");
+    }
     EXPECT_TRUE(people.messageBoxes.empty());
 }
 
@@ -63,7 +65,9 @@ TEST_P(CommandTable, WithoutAMovieWindowActsOnAFreshEmptyOne) {
     EXPECT_EQ(journal().texts(), expected);
     for (const auto& call : journal().calls) EXPECT_EQ(call.control, 2);
     EXPECT_EQ(host::isLoaded("Player"), c.windowStays);
-    if (c.windowStays) EXPECT_EQ(movie::player().Caption(), "Movie not loaded");
+    if (c.windowStays) {
+        EXPECT_EQ(movie::player().Caption(), "Movie not loaded");
+    }
     EXPECT_EQ(host::form<app::Main>().menu("WindowName").Caption(), "&1 Movie not loaded");
 }
 
