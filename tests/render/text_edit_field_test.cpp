@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "swf/format/movie.h"
 #include "swf/render/edit_text_field.h"
 #include "text_test_support.h"
@@ -188,6 +190,46 @@ TEST_F(EditTextFieldTest, ColourTransformsTintTextAndFrame) {
     QImage image = render(&font, f, context);
     EXPECT_EQ(image.pixel(20, 20), 0xff000000u);   // black stays black
     EXPECT_EQ(image.pixel(150, 80), 0xff00ffffu);  // white background loses its red
+}
+
+TEST_F(EditTextFieldTest, ExtremeFieldsNeverFault) {
+    MovieBuilder b;
+    FontSpec font = squareFont();
+    b.tag(swf::testing::kDefineFont2, swf::testing::defineFont2Body(font));
+    Movie movie = parseMovie(b.build());
+    FontLibrary fonts(movie.dictionary);
+    std::mt19937 random(7);
+    auto pick = [&](std::initializer_list<int> values) {
+        return *(values.begin() + random() % values.size());
+    };
+    for (int i = 0; i < 200; ++i) {
+        EditTextDefinition f;
+        f.bounds = {pick({0, -100000, 5000, 100000}), pick({0, 4000, -4000, 200000}),
+                    pick({0, -50000, 3000}), pick({0, 2000, -2000, 300000})};
+        f.fontId = pick({1, 2});
+        f.fontHeight = static_cast<std::uint16_t>(pick({0, 1, 240, 65535}));
+        f.useOutlines = random() % 2;
+        f.wordWrap = random() % 2;
+        f.multiline = random() % 2;
+        f.password = random() % 5 == 0;
+        f.autoSize = random() % 4 == 0;
+        f.html = random() % 2;
+        f.border = random() % 2;
+        f.hasLayout = true;
+        f.align = static_cast<swf::TextAlign>(random() % 4);
+        f.leftMargin = static_cast<std::uint16_t>(pick({0, 40, 65535}));
+        f.rightMargin = static_cast<std::uint16_t>(pick({0, 40, 65535}));
+        f.indent = static_cast<std::uint16_t>(pick({0, 65535}));
+        f.leading = static_cast<std::int16_t>(pick({0, -32768, 32767}));
+        f.initialText = testing::markupSoup(static_cast<unsigned>(i), 60).toStdString();
+        EditTextDisplay display = prepareEditText(f, fonts);
+        EXPECT_LE(display.layout.lines.size(), kMaxFieldLines);
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(kPaper);
+        QPainter p(&image);
+        p.scale(1 / 20.0, 1 / 20.0);
+        paintEditTextDisplay(p, display, {});
+    }
 }
 
 }  // namespace
