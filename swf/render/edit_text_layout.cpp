@@ -138,7 +138,8 @@ class ParagraphLayout {
         for (const auto& span : paragraph.spans) {
             if (span.text.isEmpty()) continue;
             QString chars = span.text;
-            if (options.password) chars = QString(chars.size(), u'*');
+            // One star per character, however many code units it takes.
+            if (options.password) chars = QString(chars.toUcs4().size(), u'*');
             qsizetype start = text_.size();
             text_ += chars;
             runs_.push_back({start, text_.size(), &span.style, &faces.face(span.style)});

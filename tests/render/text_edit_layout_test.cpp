@@ -140,6 +140,8 @@ TEST_F(EmbeddedFieldLayout, PasswordsShowStarsAndMissingFontsShowNothing) {
     ASSERT_EQ(l.lines.size(), 1u);
     ASSERT_EQ(l.lines[0].pieces.size(), 1u);
     EXPECT_EQ(l.lines[0].pieces[0].glyphs, std::vector<int>(6, 2));
+    l = layout(QString::fromUcs4(U"a\U0001F600b"), o);
+    EXPECT_EQ(l.lines[0].pieces[0].glyphs, std::vector<int>(3, 2));
 
     o.password = false;
     StyledText other = plainStyledText(QStringLiteral("AA"),
