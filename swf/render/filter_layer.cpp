@@ -20,8 +20,15 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
                                        !g->compositeSource});
         } else if (const auto* m = std::get_if<ColorMatrixFilter>(&f)) {
             out.push_back(m->matrix);
-        } else if (std::holds_alternative<BevelFilter>(f)) {
-            warnings.add("bevel filter not drawn");
+        } else if (const auto* b = std::get_if<BevelFilter>(&f)) {
+            using P = BevelParams::Placement;
+            out.push_back(BevelParams{toQColor(b->shadowColor), toQColor(b->highlightColor),
+                                      b->blurX * scale, b->blurY * scale, b->angle,
+                                      b->distance * scale, b->strength, b->passes,
+                                      b->inner   ? P::Inner
+                                      : b->onTop ? P::Full
+                                                 : P::Outer,
+                                      b->knockout});
         } else if (const auto* gf = std::get_if<GradientFilter>(&f)) {
             warnings.add(gf->bevel ? "gradient bevel filter not drawn"
                                    : "gradient glow filter not drawn");
@@ -37,6 +44,7 @@ int filtersMargin(const std::vector<LayerFilter>& filters) {
     for (const LayerFilter& f : filters) {
         if (const auto* b = std::get_if<BlurParams>(&f)) margin += filterMargin(*b);
         if (const auto* s = std::get_if<ShadowParams>(&f)) margin += filterMargin(*s);
+        if (const auto* b = std::get_if<BevelParams>(&f)) margin += filterMargin(*b);
     }
     return margin;
 }
@@ -44,6 +52,7 @@ int filtersMargin(const std::vector<LayerFilter>& filters) {
 QImage applyLayerFilter(const QImage& layer, const LayerFilter& filter) {
     if (const auto* b = std::get_if<BlurParams>(&filter)) return applyBlur(layer, *b);
     if (const auto* s = std::get_if<ShadowParams>(&filter)) return applyShadow(layer, *s);
+    if (const auto* b = std::get_if<BevelParams>(&filter)) return applyBevel(layer, *b);
     return applyColorMatrix(layer, std::get<ColorMatrix>(filter));
 }
 

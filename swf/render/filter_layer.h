@@ -13,7 +13,7 @@
 
 namespace swf::render {
 
-using LayerFilter = std::variant<BlurParams, ShadowParams, ColorMatrix>;
+using LayerFilter = std::variant<BlurParams, ShadowParams, BevelParams, ColorMatrix>;
 
 // Filters that cannot be drawn are left out and counted in `warnings`.
 std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters,

@@ -66,6 +66,45 @@ int filterMargin(const ShadowParams& f) {
     return blurReach(f.blurX, f.blurY, f.passes) + int(std::ceil(std::abs(f.distance)));
 }
 
+int filterMargin(const BevelParams& f) {
+    if (f.placement == BevelParams::Placement::Inner) return 0;
+    return blurReach(f.blurX, f.blurY, f.passes) + int(std::ceil(std::abs(f.distance)));
+}
+
+QImage applyBevel(const QImage& layer, const BevelParams& f) {
+    const QImage src = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto side = [&](const QColor& color, double angle, bool inner) {
+        ShadowParams s;
+        s.color = color;
+        s.blurX = f.blurX;
+        s.blurY = f.blurY;
+        s.angle = angle;
+        s.distance = f.distance;
+        s.strength = f.strength;
+        s.passes = f.passes;
+        s.inner = inner;
+        s.knockout = !inner;  // outside the object only
+        s.hideObject = true;
+        return applyShadow(src, s);
+    };
+    const bool inner = f.placement != BevelParams::Placement::Outer;
+    const bool outer = f.placement != BevelParams::Placement::Inner;
+    QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    if (outer) {
+        p.drawImage(0, 0, side(f.shadowColor, f.angle, false));
+        p.drawImage(0, 0, side(f.highlightColor, f.angle + M_PI, false));
+    }
+    if (!f.knockout) p.drawImage(0, 0, src);
+    if (inner) {
+        // The shadow shows on the side facing away from the light, the highlight opposite.
+        p.drawImage(0, 0, side(f.shadowColor, f.angle + M_PI, true));
+        p.drawImage(0, 0, side(f.highlightColor, f.angle, true));
+    }
+    return out;
+}
+
 QImage applyBlur(const QImage& layer, const BlurParams& f) {
     QImage out = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     boxBlur(out.bits(), out.width(), out.height(), out.bytesPerLine(), 4, f.blurX, f.blurY,

@@ -29,15 +29,30 @@ struct ShadowParams {
     bool hideObject = false;  // draw the shadow alone
 };
 
+// A bevel: a shadow and a highlight thrown from opposite sides, inside the object (inner), outside
+// it (outer), or both (full).
+struct BevelParams {
+    QColor shadowColor = Qt::black, highlightColor = Qt::white;
+    double blurX = 4, blurY = 4;
+    double angle = 0.785398;  // radians, the direction the shadow falls
+    double distance = 4;
+    double strength = 1;
+    int passes = 1;
+    enum class Placement { Inner, Outer, Full } placement = Placement::Inner;
+    bool knockout = false;
+};
+
 // Twenty numbers, four rows of (r, g, b, a, offset) over straight colours, offsets in 0..255.
 using ColorMatrix = std::array<float, 20>;
 
 // How many pixels the filter can reach beyond the object on each side.
 int filterMargin(const BlurParams& f);
 int filterMargin(const ShadowParams& f);
+int filterMargin(const BevelParams& f);
 
 QImage applyBlur(const QImage& layer, const BlurParams& f);
 QImage applyShadow(const QImage& layer, const ShadowParams& f);
+QImage applyBevel(const QImage& layer, const BevelParams& f);
 QImage applyColorMatrix(const QImage& layer, const ColorMatrix& m);
 
 }  // namespace swf::render

@@ -24,7 +24,6 @@ std::vector<std::string> RenderWarnings::lines() const {
 namespace {
 
 const char* undrawnFilterName(const Filter& f) {
-    if (std::holds_alternative<BevelFilter>(f)) return "bevel filter not drawn";
     if (const auto* g = std::get_if<GradientFilter>(&f))
         return g->bevel ? "gradient bevel filter not drawn" : "gradient glow filter not drawn";
     if (std::holds_alternative<ConvolutionFilter>(f)) return "convolution filter not drawn";

@@ -184,6 +184,30 @@ TEST(Filters, GlowInnerAndOuter) {
     EXPECT_EQ(filterMargin(glow), 0);
 }
 
+TEST(Filters, BevelLightsOneEdgeAndShadesTheOther) {
+    BevelParams bevel;
+    bevel.shadowColor = Qt::black;
+    bevel.highlightColor = Qt::white;
+    bevel.blurX = bevel.blurY = 1;
+    bevel.distance = 4;
+    bevel.angle = M_PI / 4;  // light from the top left, shadow to the bottom right
+    const QImage grey = squareLayer(QColor(128, 128, 128));
+    const QImage inner = applyBevel(grey, bevel);
+    EXPECT_GT(qRed(inner.pixel(15, 15)), 200);  // top-left inner edge lit
+    EXPECT_LT(qRed(inner.pixel(24, 24)), 60);   // bottom-right inner edge shaded
+    EXPECT_EQ(inner.pixel(20, 20), qRgb(128, 128, 128));
+    EXPECT_EQ(qAlpha(inner.pixel(27, 27)), 0);  // nothing outside
+
+    bevel.placement = BevelParams::Placement::Outer;
+    const QImage outer = applyBevel(grey, bevel);
+    EXPECT_EQ(outer.pixel(20, 20), qRgb(128, 128, 128));
+    EXPECT_EQ(outer.pixel(24, 24), qRgb(128, 128, 128));  // the object itself untouched
+    EXPECT_GT(qAlpha(outer.pixel(26, 26)), 100);          // the shadow falls outside
+    EXPECT_LT(outer.pixelColor(26, 26).red(), 60);
+    EXPECT_GT(outer.pixelColor(13, 13).red(), 200);  // and the highlight opposite
+    EXPECT_GT(filterMargin(bevel), 2);
+}
+
 TEST(Filters, ColorMatrixWorksOnStraightColour) {
     // Swap red and blue, halve alpha, add 10 to green.
     const ColorMatrix swap = {0, 0, 1, 0, 0, 0, 1, 0, 0, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0};

@@ -289,9 +289,9 @@ TEST(Renderer, FiltersDrawOnALayer) {
     shadow.blurX = shadow.blurY = 1;
     shadow.distance = 8;
     shadow.angle = 0;  // to the right
-    FilterDesc bevel;
-    bevel.kind = FilterDesc::Bevel;
-    p.filterList = filterList({shadow, bevel});
+    FilterDesc convolution;
+    convolution.kind = FilterDesc::Convolution;
+    p.filterList = filterList({shadow, convolution});
     m.tag(kPlaceObject3, placeObject(p));
     m.showFrame();
     Scene scene(m.build());
@@ -300,9 +300,9 @@ TEST(Renderer, FiltersDrawOnALayer) {
     EXPECT_EQ(image.pixel(25, 15), blue);
     EXPECT_EQ(image.pixel(29, 15), white);
     EXPECT_EQ(image.pixel(15, 25), white);
-    // The bevel cannot be drawn: it is counted, both found in the movie and met drawing it.
-    EXPECT_EQ(scene.renderer->warnings().counts().count("bevel filter not drawn"), 1u);
-    EXPECT_EQ(findUndrawable(*scene.movie).counts().at("bevel filter not drawn"), 1);
+    // The convolution cannot be drawn: it is counted, both found in the movie and met drawing it.
+    EXPECT_EQ(scene.renderer->warnings().counts().count("convolution filter not drawn"), 1u);
+    EXPECT_EQ(findUndrawable(*scene.movie).counts().at("convolution filter not drawn"), 1);
 }
 
 TEST(Renderer, QualityLevels) {

@@ -24,6 +24,15 @@ Bytes filterList(const std::vector<FilterDesc>& filters) {
     for (const auto& f : filters) {
         w.u8(f.kind);
         switch (f.kind) {
+            case FilterDesc::Convolution:
+                w.u8(1);
+                w.u8(1);
+                w.f32(1.f);  // divisor
+                w.f32(0.f);  // bias
+                w.f32(1.f);
+                writeColor(w, f.color, true);
+                w.u8(0);
+                break;
             case FilterDesc::ColorMatrix:
                 for (int i = 0; i < 20; ++i) w.f32(i < int(f.matrix.size()) ? f.matrix[i] : 0.f);
                 break;

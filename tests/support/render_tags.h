@@ -21,6 +21,7 @@ struct FilterDesc {
         Blur = 1,
         Glow = 2,
         Bevel = 3,
+        Convolution = 5,  // a 1x1 identity kernel
         ColorMatrix = 6,
     } kind = Blur;
     Color color;

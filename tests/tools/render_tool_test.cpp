@@ -193,14 +193,13 @@ TEST_F(RenderTool, InfoListsWhatIsNotDrawn) {
     p.version = 3;
     p.depth = 1;
     p.characterId = 1;
-    // One bevel filter: type 3, colours, blurs, angle, distance, strength, flags.
-    p.filterList = {1, 3, 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 4, 0,   0,
-                    0, 4, 0, 0, 0, 0,   0,   0,   0,   4,   0, 0, 1, 0x21};
+    // One convolution filter: 1x1 kernel, divisor 1, bias 0, weight 1, default colour, flags.
+    p.filterList = {1, 5, 1, 1, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0};
     m.tag(kPlaceObject3, placeObject(p));
     m.showFrame();
-    const ToolRun run = runTool({write("bevel.swf", m.build()), "--info"});
+    const ToolRun run = runTool({write("convolution.swf", m.build()), "--info"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("\"renderWarnings\": {\"bevel filter not drawn\": 1}"))
+    EXPECT_TRUE(run.out.contains("\"renderWarnings\": {\"convolution filter not drawn\": 1}"))
         << run.out.toStdString();
 }
 
