@@ -19,6 +19,7 @@
 #include <ctime>
 #include <memory>
 
+#include "bench_application.h"
 #include "host/flash_control.h"
 #include "swf/player/player.h"
 #include "timeline_tags.h"
@@ -86,18 +87,6 @@ QByteArray typicalMovie() {
                       static_cast<qsizetype>(bytes.size()));
 }
 
-// The control works only with a widget application; the benchmarks draw offscreen.
-bool ensureApplication() {
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "quelmar-bench";
-        static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 // A shown control with the typical movie open, timed by `now`.
 struct ControlUnderTest {
     explicit ControlUnderTest(std::chrono::nanoseconds* now) {
@@ -125,7 +114,7 @@ double processCpuSeconds() {
 }
 
 void BM_ControlPlaysTenSeconds(benchmark::State& state) {
-    if (!ensureApplication()) {
+    if (!ensureBenchApplication()) {
         state.SkipWithError("a non-widget Qt application exists");
         return;
     }
@@ -155,7 +144,7 @@ void BM_ControlPlaysTenSeconds(benchmark::State& state) {
 BENCHMARK(BM_ControlPlaysTenSeconds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ControlHaltedTenSeconds(benchmark::State& state) {
-    if (!ensureApplication()) {
+    if (!ensureBenchApplication()) {
         state.SkipWithError("a non-widget Qt application exists");
         return;
     }

@@ -3,10 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
+#include "bench_application.h"
 #include "swf/render/edit_text_layout.h"
 #include "swf/render/html_text_parser.h"
 #include "swf/render/text_painter.h"
@@ -14,17 +14,6 @@
 namespace {
 
 using namespace swf::render;
-
-bool ensureGuiApplication() {
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "quelmar-bench";
-        static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-    }
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
 
 StyledText fieldText() {
     QString html;
@@ -58,14 +47,14 @@ void drawFrames(benchmark::State& state, const EditTextLayout& layout) {
 }
 
 void BM_DeviceFieldFrame(benchmark::State& state) {
-    if (!ensureGuiApplication()) return state.SkipWithError("no GUI application");
+    if (!ensureBenchApplication()) return state.SkipWithError("no GUI application");
     EditTextLayout layout = layoutEditText(fieldText(), fieldOptions());
     drawFrames(state, layout);
 }
 BENCHMARK(BM_DeviceFieldFrame)->Unit(benchmark::kMillisecond);
 
 void BM_DeviceFieldLayout(benchmark::State& state) {
-    if (!ensureGuiApplication()) return state.SkipWithError("no GUI application");
+    if (!ensureBenchApplication()) return state.SkipWithError("no GUI application");
     StyledText text = fieldText();
     EditTextLayoutOptions options = fieldOptions();
     for (auto _ : state) benchmark::DoNotOptimize(layoutEditText(text, options));
