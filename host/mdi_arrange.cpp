@@ -5,6 +5,9 @@
 #include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace host {
 
@@ -34,6 +37,24 @@ void tile(QMdiArea* area, bool stacked) {
     }
 }
 
+// Steps the windows down and right by a title bar's height. Each keeps its own size, cut back
+// only where it would run past the area; Qt's own cascade would shrink every window to its
+// size hint, which for a form without a layout is a bare title bar.
+void cascade(QMdiArea* area) {
+    const QList<QMdiSubWindow*> windows = visibleWindows(area, false);
+    const QRect r = area->viewport()->rect();
+    int offset = 0;
+    for (QMdiSubWindow* w : windows) {
+        if (w->isMaximized()) w->showNormal();
+        const int step = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+        if (offset > 0 && (offset + step >= r.width() || offset + step >= r.height())) offset = 0;
+        const QSize room(std::max(r.width() - offset, w->minimumSizeHint().width()),
+                         std::max(r.height() - offset, w->minimumSizeHint().height()));
+        w->setGeometry(QRect(QPoint(offset, offset), w->size().boundedTo(room)));
+        offset += step;
+    }
+}
+
 void arrangeIcons(QMdiArea* area) {
     const QRect r = area->viewport()->rect();
     int x = 0;
@@ -53,7 +74,7 @@ void arrangeIcons(QMdiArea* area) {
 void arrangeSubWindows(QMdiArea* area, int arrangement) {
     switch (arrangement) {
         case 0:
-            area->cascadeSubWindows();
+            cascade(area);
             break;
         case 1:
             tile(area, true);

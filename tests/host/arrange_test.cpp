@@ -48,6 +48,22 @@ TEST_F(ArrangeTest, CascadeOffsetsTheWindows) {
     EXPECT_LT(first->geometry().left(), second->geometry().left());
 }
 
+TEST_F(ArrangeTest, CascadeKeepsTheSizesOfWindowsThatFit) {
+    first->resize(200, 150);
+    frame->Arrange(0);
+    EXPECT_EQ(first->pos(), QPoint(0, 0));
+    EXPECT_EQ(first->size(), QSize(200, 150));
+    EXPECT_EQ(second->size(), QSize(120, 90));
+    EXPECT_EQ(second->x(), second->y());
+}
+
+TEST_F(ArrangeTest, CascadeCutsBackAWindowLargerThanTheArea) {
+    second->resize(area.width() + 300, area.height() + 200);
+    frame->Arrange(0);
+    EXPECT_TRUE(area.contains(second->geometry()));
+    EXPECT_GT(second->height(), area.height() / 2);
+}
+
 TEST_F(ArrangeTest, ArrangeIconsLinesUpMinimizedWindowsAlongTheBottom) {
     first->showMinimized();
     second->showMinimized();
