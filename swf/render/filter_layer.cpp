@@ -1,13 +1,28 @@
 #include "swf/render/filter_layer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "swf/render/paint_context.h"
 
 namespace swf::render {
 
-std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double scale,
+namespace {
+
+// Bounds on what one placement's filters may cost: how many run, and how far one reaches.
+constexpr std::size_t kMaxFilters = 16;
+constexpr double kMaxDistance = 1024;
+constexpr int kMaxMargin = 2048;
+
+}  // namespace
+
+std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double pixelScale,
                                       RenderWarnings& warnings) {
     std::vector<LayerFilter> out;
-    for (const Filter& f : filters) {
+    if (filters.size() > kMaxFilters) warnings.add("filters past the sixteenth not drawn");
+    const double scale = std::isfinite(pixelScale) ? std::clamp(pixelScale, 0.0, 64.0) : 1.0;
+    for (std::size_t i = 0; i < std::min(filters.size(), kMaxFilters); ++i) {
+        const Filter& f = filters[i];
         if (const auto* b = std::get_if<BlurFilter>(&f)) {
             out.push_back(BlurParams{b->blurX * scale, b->blurY * scale, b->passes});
         } else if (const auto* s = std::get_if<DropShadowFilter>(&f)) {
@@ -36,6 +51,12 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
             warnings.add("convolution filter not drawn");
         }
     }
+    for (LayerFilter& f : out) {
+        if (auto* s = std::get_if<ShadowParams>(&f))
+            s->distance = std::clamp(s->distance, -kMaxDistance, kMaxDistance);
+        if (auto* b = std::get_if<BevelParams>(&f))
+            b->distance = std::clamp(b->distance, -kMaxDistance, kMaxDistance);
+    }
     return out;
 }
 
@@ -46,7 +67,7 @@ int filtersMargin(const std::vector<LayerFilter>& filters) {
         if (const auto* s = std::get_if<ShadowParams>(&f)) margin += filterMargin(*s);
         if (const auto* b = std::get_if<BevelParams>(&f)) margin += filterMargin(*b);
     }
-    return margin;
+    return std::min(margin, kMaxMargin);
 }
 
 QImage applyLayerFilter(const QImage& layer, const LayerFilter& filter) {

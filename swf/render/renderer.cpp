@@ -21,11 +21,15 @@ namespace {
 // Sprites nested deeper than this are not drawn; the player bounds nesting too, this keeps a
 // display list built by other means from recursing without end.
 constexpr int kMaxDrawNesting = 64;
+// Each layer holds an image while the objects inside it draw; past this many open at once,
+// blend modes and filters are left out rather than memory run out.
+constexpr int kMaxOpenLayers = 8;
 
 struct DrawState {
     QTransform matrix;  // the list's twips to device pixels
     render::ColorTransform colorTransform;
     bool inLayer = false;  // drawing into a layer of a parent's own
+    int layers = 0;        // layers open around this list
     int nesting = 0;
 };
 
@@ -50,6 +54,7 @@ struct Renderer::Impl {
         s.matrix = toQTransform(o.matrix) * parent.matrix;
         s.colorTransform = parent.colorTransform.after(toColorTransform(o.colorTransform));
         s.inLayer = parent.inLayer;
+        s.layers = parent.layers;
         s.nesting = parent.nesting + 1;
         return s;
     }
@@ -108,10 +113,14 @@ void Renderer::Impl::drawObject(QPainter& painter, const DisplayObject& o,
     if (actsOnParentLayer(blend) && !parent.inLayer) return;
     const DrawState own = childState(o, parent);
     const std::vector<LayerFilter> filters = layerFilters(o.filters, stageScale * 20, warnings);
-    if (needsLayer(blend) || !filters.empty())
-        drawLayered(painter, o, own, filters);
-    else
+    if ((needsLayer(blend) || !filters.empty()) && own.layers >= kMaxOpenLayers) {
+        warnings.add("layers nested too deep to blend or filter", o.id);
         drawContent(painter, o, own);
+    } else if (needsLayer(blend) || !filters.empty()) {
+        drawLayered(painter, o, own, filters);
+    } else {
+        drawContent(painter, o, own);
+    }
 }
 
 void Renderer::Impl::drawLayered(QPainter& painter, const DisplayObject& o, const DrawState& own,
@@ -130,6 +139,7 @@ void Renderer::Impl::drawLayered(QPainter& painter, const DisplayObject& o, cons
         DrawState shifted = own;
         shifted.matrix = own.matrix * QTransform::fromTranslate(-area.left(), -area.top());
         shifted.inLayer = true;
+        shifted.layers = own.layers + 1;
         drawContent(p, o, shifted);
     }
     for (const LayerFilter& f : filters) layer = applyLayerFilter(layer, f);

@@ -305,6 +305,51 @@ TEST(Renderer, FiltersDrawOnALayer) {
     EXPECT_EQ(findUndrawable(*scene.movie).counts().at("convolution filter not drawn"), 1);
 }
 
+TEST(Renderer, FilterListsAndLayersAreBounded) {
+    MovieBuilder m = stageOf(20, 20);
+    m.tag(kDefineShape3, rectShape(1, 5, 5, 15, 15, {255, 0, 0, 255}));
+    Place p = placeAt(1, 1);
+    p.version = 3;
+    FilterDesc far;
+    far.kind = FilterDesc::DropShadow;
+    far.distance = 30000;  // pixels: no layer is made that large
+    std::vector<FilterDesc> many(40, FilterDesc{});
+    many[0] = far;
+    p.filterList = filterList(many);
+    m.tag(kPlaceObject3, placeObject(p));
+    m.showFrame();
+    Scene scene(m.build());
+    const QImage image = scene.render();
+    EXPECT_GT(qRed(image.pixel(10, 10)), 100);  // drawn, blurred
+    EXPECT_EQ(scene.renderer->warnings().counts().count("filters past the sixteenth not drawn"),
+              1u);
+}
+
+TEST(Renderer, DeeplyNestedLayersStillDraw) {
+    // Twelve sprites inside each other, each on a layer of its own, around a red square.
+    MovieBuilder m = stageOf(20, 20);
+    m.tag(kDefineShape3, rectShape(1, 5, 5, 15, 15, {255, 0, 0, 255}));
+    std::uint16_t inner = 1;
+    for (std::uint16_t id = 2; id <= 13; ++id) {
+        Place p = placeAt(1, inner);
+        p.version = 3;
+        p.blendMode = 2;
+        Bytes tags;
+        appendTag(tags, kPlaceObject3, placeObject(p));
+        appendTag(tags, kShowFrame, {});
+        m.tag(kDefineSprite, defineSprite(id, 1, tags));
+        inner = id;
+    }
+    m.tag(kPlaceObject2, placeObject(placeAt(1, inner)));
+    m.showFrame();
+    Scene scene(m.build());
+    const QImage image = scene.render();
+    EXPECT_EQ(image.pixel(10, 10), red);
+    EXPECT_EQ(image.pixel(2, 2), white);
+    EXPECT_EQ(
+        scene.renderer->warnings().counts().count("layers nested too deep to blend or filter"), 1u);
+}
+
 TEST(Renderer, QualityLevels) {
     MovieBuilder m = stageOf(20, 20);
     m.tag(kDefineShape3, circleShape(1, 10, 10, 7.3, {0, 0, 0, 255}));

@@ -130,6 +130,18 @@ TEST_F(RenderTool, SizeFitsTheStageCentredOnTheBackground) {
     EXPECT_EQ(image.pixel(5, 20 + 15), qRgb(128, 128, 128));
 }
 
+TEST_F(RenderTool, HugeStagesAreScaledDownToFit) {
+    MovieBuilder m;
+    m.stage({0, 20000 * kPx, 0, 1000 * kPx}).background(10, 20, 30);
+    m.showFrame();
+    const ToolRun run = runTool({write("wide.swf", m.build()), "-o", file("wide.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage image(file("wide.png"));
+    EXPECT_EQ(image.width(), 16384);
+    EXPECT_NEAR(image.height(), 819, 1);
+    EXPECT_EQ(image.pixel(100, 100), qRgb(10, 20, 30));
+}
+
 TEST_F(RenderTool, SameInputSameBytes) {
     const QString movie = write("moving.swf", movingSquare());
     ASSERT_EQ(runTool({movie, "--quality", "medium", "-o", file("a.png")}).exitCode, 0);
@@ -170,6 +182,7 @@ TEST_F(RenderTool, BadOptionsAreUsageErrors) {
     const QString movie = write("moving.swf", movingSquare());
     const QStringList cases[] = {
         {movie, "--size", "0x5"},
+        {movie, "--size", "10000x10000"},
         {movie, "--size", "40"},
         {movie, "--frames", "5-2"},
         {movie, "--frame", "0"},

@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <regex>
@@ -36,7 +38,7 @@ std::optional<QSize> parseSize(const std::string& text) {
     if (x == std::string::npos) return std::nullopt;
     const auto w = parsePositive(std::string_view(text).substr(0, x), kMaxSide);
     const auto h = parsePositive(std::string_view(text).substr(x + 1), kMaxSide);
-    if (!w || !h) return std::nullopt;
+    if (!w || !h || static_cast<long long>(*w) * *h > kMaxPixels) return std::nullopt;
     return QSize(*w, *h);
 }
 
@@ -101,12 +103,20 @@ std::string framePath(const std::string& pattern, int frame) {
     return result;
 }
 
-QSize outputSize(const swf::Movie& movie, const std::optional<QSize>& size) {
+QSize outputSize(const swf::Movie& movie, const std::optional<QSize>& size, bool* scaled) {
+    if (scaled) *scaled = false;
     if (size) return *size;
     const auto& stage = movie.header.stage;
-    const int w = std::clamp(int(std::lround(stage.width() / 20.0)), 1, kMaxSide);
-    const int h = std::clamp(int(std::lround(stage.height() / 20.0)), 1, kMaxSide);
-    return QSize(w, h);
+    double w = std::max(1.0, stage.width() / 20.0), h = std::max(1.0, stage.height() / 20.0);
+    if (w * h > double(kMaxPixels) || w > kMaxSide || h > kMaxSide) {
+        const double f =
+            std::min({std::sqrt(double(kMaxPixels) / (w * h)), kMaxSide / w, kMaxSide / h});
+        w *= f;
+        h *= f;
+        if (scaled) *scaled = true;
+    }
+    return QSize(std::clamp(int(std::lround(w)), 1, kMaxSide),
+                 std::clamp(int(std::lround(h)), 1, kMaxSide));
 }
 
 QByteArray pngBytes(const QImage& image) {
@@ -125,15 +135,16 @@ int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& err
     auto shared = std::shared_ptr<const swf::Movie>(&movie, [](const swf::Movie*) {});
     swf::Player player(shared);
     swf::Renderer renderer(movie);
-    const QSize size = outputSize(movie, job.size);
+    bool scaled = false;
+    const QSize size = outputSize(movie, job.size, &scaled);
     const int frames = player.frameCount();
     if (job.frames.last > frames) {
         error = "frame " + std::to_string(job.frames.last) + " is past the movie's last frame (" +
                 std::to_string(frames) + ")";
         return 1;
     }
-    const QTransform view = job.size ? swf::Renderer::showAll(player.stageRect(), size)
-                                     : swf::Renderer::actualSize(player.stageRect());
+    const QTransform view = job.size || scaled ? swf::Renderer::showAll(player.stageRect(), size)
+                                               : swf::Renderer::actualSize(player.stageRect());
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         error = "not enough memory for a " + std::to_string(size.width()) + "x" +

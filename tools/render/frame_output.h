@@ -21,7 +21,7 @@ struct FrameRange {
     int first = 1, last = 1;
 };
 
-// "WxH" with both from 1 to kMaxSide.
+// "WxH" with both from 1 to kMaxSide and at most kMaxPixels in all.
 std::optional<QSize> parseSize(const std::string& text);
 std::optional<swf::render::Quality> parseQuality(const std::string& text);
 // "N" for --frame, "A-B" for --frames; frames count from 1 and A <= B.
@@ -29,14 +29,16 @@ std::optional<int> parseFrame(const std::string& text);
 std::optional<FrameRange> parseFrameRange(const std::string& text);
 
 constexpr int kMaxSide = 16384;
+constexpr long long kMaxPixels = 1LL << 26;
 
 // Checks that a file name pattern holds exactly one integer conversion (%d, %03d, %i, %u) and
 // no other conversion; "%%" stands for a percent sign.
 bool validFramePattern(const std::string& pattern);
 std::string framePath(const std::string& pattern, int frame);
 
-// The image size for a stage: the stage at 20 twips per pixel, or the given size.
-QSize outputSize(const swf::Movie& movie, const std::optional<QSize>& size);
+// The image size for a stage: the stage at 20 twips per pixel, or the given size. A stage too
+// large for kMaxPixels is scaled down to fit (and `scaled` set).
+QSize outputSize(const swf::Movie& movie, const std::optional<QSize>& size, bool* scaled = nullptr);
 
 struct RenderJob {
     FrameRange frames;
