@@ -39,8 +39,10 @@ run_tests() {  # run_tests DIR
 
 fuzz() {
   local seconds=${QUELMAR_FUZZ_SECONDS:-60}
-  build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DQUELMAR_FUZZ=ON -DQUELMAR_GUI=OFF \
-    -DQUELMAR_TESTS=OFF -DQUELMAR_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # The format library and the engine (player, renderer) instrumented; no windows, tests or
+  # benchmarks.
+  build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DQUELMAR_FUZZ=ON -DQUELMAR_GUI=ON \
+    -DQUELMAR_APP=OFF -DQUELMAR_TESTS=OFF -DQUELMAR_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
   shopt -s nullglob
   for fuzzer in build-fuzz/bin/*_fuzzer; do
     local name corpus

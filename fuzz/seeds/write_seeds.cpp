@@ -1,7 +1,8 @@
 // quelmar-fuzz-seeds DIR: writes the fuzzers' seed corpus, made by the test-side SWF writer.
 // Whole movies (movie-*.swf, for the movie and stream fuzzers) and framed tag inputs
 // (tag-*.bin: tag code, SWF version, body; for the tag fuzzer) go into the same folder; each
-// fuzzer takes the others' seeds as extra, mostly quickly refused, inputs.
+// fuzzer takes the others' seeds as extra, mostly quickly refused, inputs. With the engine
+// built, drawing scenes (engine-*.swf) and bitmap decoder inputs (bitmap-*.bin) join them.
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,9 @@
 #include <string>
 
 #include "swf_samples.h"
+#ifdef QUELMAR_ENGINE_SEEDS
+#include "fuzz/seeds/engine_seeds.h"
+#endif
 
 namespace {
 
@@ -56,6 +60,12 @@ int main(int argc, char** argv) {
         framed.insert(framed.end(), t.body.begin(), t.body.end());
         put("tag-" + t.name + ".bin", framed);
     }
+#ifdef QUELMAR_ENGINE_SEEDS
+    for (const auto& [name, bytes] : swf::fuzzing::engineSeedMovies())
+        put("engine-" + name + ".swf", bytes);
+    for (const auto& [name, bytes] : swf::fuzzing::bitmapSeedInputs())
+        put("bitmap-" + name + ".bin", bytes);
+#endif
     std::cout << "wrote " << written << " seeds to " << dir.string() << "\n";
     return 0;
 }

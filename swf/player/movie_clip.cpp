@@ -149,9 +149,8 @@ void MovieClip::enterFrame(int frame) {
         std::vector<int> changed;
         index_->applyFrame(table_, frame, &changed);
         frame_ = frame;
-        std::ranges::sort(changed);
-        const auto [first, last] = std::ranges::unique(changed);
-        changed.erase(first, last);
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
         for (int depth : changed) syncDepth(depth);
     } else {
         table_ = index_->tableAt(frame);
@@ -188,9 +187,10 @@ void MovieClip::syncAll() {
     depths.reserve(list_.size() + table_.size());
     for (const auto& entry : list_.objects_) depths.push_back(entry.first);
     for (const auto& entry : table_) depths.push_back(entry.first);
-    std::ranges::inplace_merge(depths, depths.begin() + static_cast<std::ptrdiff_t>(list_.size()));
-    const auto [first, last] = std::ranges::unique(depths);
-    depths.erase(first, last);
+    // Plain algorithms: clang 14 cannot compile the ranges forms with this standard library.
+    std::inplace_merge(depths.begin(),
+                       depths.begin() + static_cast<std::ptrdiff_t>(list_.size()), depths.end());
+    depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
     for (int depth : depths) syncDepth(depth);
 }
 

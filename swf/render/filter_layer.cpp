@@ -9,10 +9,10 @@ namespace swf::render {
 
 namespace {
 
-// Bounds on what one placement's filters may cost: how many run, and how far one reaches.
+// Bounds on what one placement's filters may cost: how many run, and how far one reaches (the
+// layer's margin is bounded in filter_layer.h).
 constexpr std::size_t kMaxFilters = 16;
 constexpr double kMaxDistance = 1024;
-constexpr int kMaxMargin = 2048;
 
 }  // namespace
 
@@ -60,14 +60,47 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
     return out;
 }
 
-int filtersMargin(const std::vector<LayerFilter>& filters) {
+std::int64_t filterBudget(QSize device) {
+    // Thirty-two sweeps of the whole device, and enough for small views to blur properly.
+    return 32 * std::int64_t(std::max(device.width(), 0)) * std::max(device.height(), 0) +
+           (std::int64_t{1} << 22);
+}
+
+int filtersMargin(const std::vector<LayerFilter>& filters, QSize device) {
+    const int cap = std::min(kMaxFilterMargin, std::max({device.width(), device.height(), 1}));
     int margin = 0;
     for (const LayerFilter& f : filters) {
         if (const auto* b = std::get_if<BlurParams>(&f)) margin += filterMargin(*b);
         if (const auto* s = std::get_if<ShadowParams>(&f)) margin += filterMargin(*s);
         if (const auto* b = std::get_if<BevelParams>(&f)) margin += filterMargin(*b);
+        if (margin >= cap) return cap;
     }
-    return std::min(margin, kMaxMargin);
+    return margin;
+}
+
+std::vector<LayerFilter> affordableFilters(const std::vector<LayerFilter>& filters,
+                                           std::int64_t pixels, std::int64_t& budget,
+                                           RenderWarnings& warnings) {
+    // Blurs cost a sweep of the layer per pass whatever their width; a shadow adds two more
+    // sweeps to build and compose, a bevel is two shadows, a colour matrix is one sweep.
+    auto sweeps = [](const LayerFilter& f) -> std::int64_t {
+        if (const auto* b = std::get_if<BlurParams>(&f)) return std::clamp(b->passes, 1, 15);
+        if (const auto* s = std::get_if<ShadowParams>(&f)) return std::clamp(s->passes, 1, 15) + 2;
+        if (const auto* b = std::get_if<BevelParams>(&f))
+            return 2 * (std::clamp(b->passes, 1, 15) + 2);
+        return 1;
+    };
+    std::vector<LayerFilter> out;
+    for (const LayerFilter& f : filters) {
+        const std::int64_t work = sweeps(f) * std::max<std::int64_t>(pixels, 1);
+        if (work > budget) {
+            warnings.add("filters over the drawing budget not drawn");
+            break;
+        }
+        budget -= work;
+        out.push_back(f);
+    }
+    return out;
 }
 
 QImage applyLayerFilter(const QImage& layer, const LayerFilter& filter) {

@@ -32,11 +32,39 @@ void boxLine(std::uint8_t* line, int count, std::ptrdiff_t step, int window, int
     }
 }
 
+// One box pass down the columns of interleaved 8-bit rows. Whole rows are added to and taken
+// from running column sums, so memory is read row by row rather than a column at a time.
+void boxColumns(std::uint8_t* data, int height, std::ptrdiff_t stride, std::size_t rowBytes,
+                int window, int outside, std::vector<int>& sums, std::vector<std::uint8_t>& copy) {
+    copy.resize(rowBytes * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::copy_n(data + y * stride, rowBytes, copy.data() + rowBytes * std::size_t(y));
+    const int left = window / 2, right = window - 1 - left;
+    auto addRow = [&](int y, int sign) {
+        if (y < 0 || y >= height) {
+            for (int& s : sums) s += sign * outside;
+            return;
+        }
+        const std::uint8_t* row = copy.data() + rowBytes * std::size_t(y);
+        for (std::size_t i = 0; i < rowBytes; ++i) sums[i] += sign * row[i];
+    };
+    sums.assign(rowBytes, 0);
+    for (int j = -left; j <= right; ++j) addRow(j, 1);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = data + y * stride;
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            out[i] = std::uint8_t((sums[i] + window / 2) / window);
+        addRow(y + right + 1, 1);
+        addRow(y - left, -1);
+    }
+}
+
 // Box-blurs interleaved 8-bit channels in place.
 void boxBlur(std::uint8_t* data, int width, int height, std::ptrdiff_t stride, int channels,
              double blurX, double blurY, int passes, int outside) {
     const int wx = windowFor(blurX), wy = windowFor(blurY);
     std::vector<int> scratch;
+    std::vector<std::uint8_t> copy;
     passes = std::clamp(passes, 1, kMaxPasses);
     for (int pass = 0; pass < passes; ++pass) {
         if (wx > 1)
@@ -44,9 +72,8 @@ void boxBlur(std::uint8_t* data, int width, int height, std::ptrdiff_t stride, i
                 for (int c = 0; c < channels; ++c)
                     boxLine(data + y * stride + c, width, channels, wx, outside, scratch);
         if (wy > 1)
-            for (int x = 0; x < width; ++x)
-                for (int c = 0; c < channels; ++c)
-                    boxLine(data + x * channels + c, height, stride, wy, outside, scratch);
+            boxColumns(data, height, stride, std::size_t(width) * channels, wy, outside, scratch,
+                       copy);
     }
 }
 

@@ -44,6 +44,7 @@ struct Renderer::Impl {
     TextDrawing text;
     Quality quality = Quality::High;
     double stageScale = 1.0 / 20;
+    std::int64_t filterBudgetLeft = 0;  // shared by the filters of one picture
 
     PaintContext paintContext(const DrawState& s) const {
         return {quality, s.colorTransform, stageScale};
@@ -125,12 +126,17 @@ void Renderer::Impl::drawObject(QPainter& painter, const DisplayObject& o,
 
 void Renderer::Impl::drawLayered(QPainter& painter, const DisplayObject& o, const DrawState& own,
                                  const std::vector<LayerFilter>& filters) {
-    const int margin = filtersMargin(filters);
     const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+    const int margin = filtersMargin(filters, device.size());
     QRect area = own.matrix.mapRect(localBounds(o, cache)).toAlignedRect();
     area = area.adjusted(-margin, -margin, margin, margin)
                .intersected(device.adjusted(-margin, -margin, margin, margin));
     if (area.isEmpty()) return;
+    const std::int64_t pixels = std::int64_t(area.width()) * area.height();
+    if (pixels > kMaxLayerPixels) {
+        warnings.add("layer too large, not drawn", o.id);
+        return;
+    }
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return;  // no memory for it: leave the object out
     layer.fill(Qt::transparent);
@@ -142,7 +148,8 @@ void Renderer::Impl::drawLayered(QPainter& painter, const DisplayObject& o, cons
         shifted.layers = own.layers + 1;
         drawContent(p, o, shifted);
     }
-    for (const LayerFilter& f : filters) layer = applyLayerFilter(layer, f);
+    for (const LayerFilter& f : affordableFilters(filters, pixels, filterBudgetLeft, warnings))
+        layer = applyLayerFilter(layer, f);
     if (!composeLayer(painter, layer, area.topLeft(), int(o.blendMode)))
         warnings.add("blend mode not drawn", std::uint64_t(o.blendMode));
 }
@@ -235,6 +242,8 @@ void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const
                                Quality quality) {
     impl_->quality = quality;
     impl_->stageScale = std::sqrt(std::abs(view.determinant()));
+    impl_->filterBudgetLeft =
+        filterBudget(QSize(painter.device()->width(), painter.device()->height()));
     DrawState root;
     root.matrix = view;
     painter.save();

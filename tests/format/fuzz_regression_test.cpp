@@ -23,6 +23,7 @@ TEST(FuzzRegressions, SavedInputsAreAnsweredWithoutCrashing) {
     for (const auto& dir : std::filesystem::directory_iterator(root)) {
         if (!dir.is_directory()) continue;
         std::string fuzzer = dir.path().filename().string();
+        if (fuzzer == "engine" || fuzzer == "bitmap") continue;  // test_render replays these
         for (const auto& file : std::filesystem::directory_iterator(dir.path())) {
             if (file.path().filename() == "README") continue;
             auto bytes = readAll(file.path());

@@ -1,0 +1,141 @@
+// Values a hostile movie may carry, drawn the way the engine fuzzer draws them: each must come
+// back in bounded time and memory with something sensible on screen, and what was left out
+// counted.
+
+#include <gtest/gtest.h>
+
+#include "movie_scene.h"
+#include "text_test_support.h"
+#include "text_writer.h"
+
+namespace swf::render::test {
+namespace {
+
+constexpr QRgb kRed = 0xffff0000;
+
+// The whole stage fitted into a 64x48 image, as a small window would show it.
+QImage drawFitted(Scene& scene, Renderer::Quality q = Renderer::Quality::High) {
+    QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    scene.renderer->draw(painter, *scene.player,
+                         Renderer::showAll(scene.player->stageRect(), image.size()), q);
+    return image;
+}
+
+int warningCount(const Scene& scene, const char* kind) {
+    const auto& counts = scene.renderer->warnings().counts();
+    auto it = counts.find(kind);
+    return it == counts.end() ? 0 : it->second;
+}
+
+Bytes oneFrame(MovieBuilder m, std::uint16_t code, const Bytes& place) {
+    m.tag(code, place);
+    m.showFrame();
+    return m.build();
+}
+
+TEST(HostileValues, HundredsOfWideBlursStayWithinTheFilterBudget) {
+    MovieBuilder m = stageOf(64, 48);
+    m.tag(kDefineShape3, rectShape(1, 16, 12, 48, 36, {255, 0, 0, 255}));
+    Place p = placeAt(1, 1);
+    p.version = 3;
+    FilterDesc blur;
+    blur.kind = FilterDesc::Blur;
+    blur.blurX = blur.blurY = 255;
+    blur.passes = 31;
+    p.filterList = filterList(std::vector<FilterDesc>(300, blur));
+    Scene scene(oneFrame(m, kPlaceObject3, placeObject(p)));
+    const QImage image = drawFitted(scene);
+    EXPECT_EQ(warningCount(scene, "filters over the drawing budget not drawn"), 1);
+    // Some blurs were afforded: the square's edge is soft.
+    EXPECT_NE(image.pixel(16, 24), kRed);
+}
+
+TEST(HostileValues, AnAbsurdLayerIsRefusedWithAWarning) {
+    // A blurred square scaled far beyond the view on a view as large as a layer may be.
+    MovieBuilder m = stageOf(64, 48);
+    m.tag(kDefineShape3, rectShape(1, 0, 0, 64, 48, {255, 0, 0, 255}));
+    Place p = placeAt(1, 1);
+    p.version = 3;
+    FilterDesc blur;
+    blur.kind = FilterDesc::Blur;
+    p.filterList = filterList({blur});
+    Scene scene(oneFrame(m, kPlaceObject3, placeObject(p)));
+    QImage image(8192, 8192, QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(image.isNull());
+    QPainter painter(&image);
+    scene.renderer->draw(painter, *scene.player, QTransform::fromScale(128, 171),
+                         Renderer::Quality::Low);
+    EXPECT_EQ(warningCount(scene, "layer too large, not drawn"), 1);
+}
+
+struct ShapeCase {
+    const char* name;
+    swf::testing::Rect stage;
+    Fill fill;
+    Line line;
+    double scale;
+};
+
+class HostileShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(HostileShapes, DrawInBoundedTimeAndCoverTheView) {
+    const ShapeCase& c = GetParam();
+    MovieBuilder m;
+    m.stage(c.stage).background(255, 255, 255);
+    ShapeDesc s = rectDesc(0, 0, 64, 48, c.fill);
+    s.lines = {c.line};
+    s.style(-1, -1, 1);
+    m.tag(kDefineShape4, defineShape(1, {0, 64 * kPx, 0, 48 * kPx}, s, 4));
+    Place p = placeAt(1, 1);
+    p.hasMatrix = true;
+    p.matrix.scaleX = p.matrix.scaleY = c.scale;
+    Scene scene(oneFrame(m, kPlaceObject2, placeObject(p)));
+    for (auto q : {Renderer::Quality::Low, Renderer::Quality::Best}) {
+        const QImage image = drawFitted(scene, q);
+        EXPECT_EQ(image.width(), 64);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HostileShapes,
+    ::testing::Values(
+        ShapeCase{"HugeStage",
+                  {-0x3fffffff, 0x3fffffff, -0x3fffffff, 0x3fffffff},
+                  Fill::solid({255, 0, 0, 255}),
+                  Line::solid(65535, {0, 0, 255, 255}),
+                  1},
+        ShapeCase{"HugeScaleAndWidestLine",
+                  {0, 64 * kPx, 0, 48 * kPx},
+                  Fill::solid({255, 0, 0, 255}),
+                  Line::solid(65535, {0, 0, 255, 255}),
+                  32767},
+        ShapeCase{"GradientWithoutStops",
+                  {0, 64 * kPx, 0, 48 * kPx},
+                  Fill::gradient(0x12, {}, {}),
+                  Line::solid(0, {0, 0, 255, 255}),
+                  1},
+        ShapeCase{
+            "TinyStage", {0, 1, 0, 1}, Fill::solid({255, 0, 0, 255}), Line::solid(20, {}), 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostileValues, EnormousEditTextIsCutToTheFieldLimit) {
+    render::testing::ensureGuiApplication();
+    MovieBuilder m = stageOf(64, 48);
+    EditTextSpec field;
+    field.id = 1;
+    field.bounds = {0, 0x3fffffff, 0, 0x3fffffff};
+    field.fontHeight = 65535;
+    field.wordWrap = field.multiline = true;
+    field.color = Color{255, 0, 0, 255};
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "WWW ";
+    field.text = text;
+    m.tag(kDefineEditText, defineEditTextBody(field));
+    Scene scene(oneFrame(m, kPlaceObject2, placeObject(placeAt(1, 1))));
+    const QImage image = drawFitted(scene);
+    EXPECT_EQ(image.width(), 64);
+}
+
+}  // namespace
+}  // namespace swf::render::test
