@@ -172,16 +172,17 @@ Bytes bitmapsMovie() {
     image.insert(image.end(), jpeg.begin(), jpeg.end());
     m.tag(kJPEGTables, tables);
     m.tag(kDefineBits, defineBitsJpeg(1, image));
-    m.tag(kDefineBitsJPEG2, defineBitsJpeg2(2, jpeg));
-    m.tag(kDefineBitsJPEG3, defineBitsJpeg3(3, jpeg, Bytes(64, 0x80)));
-    m.tag(kDefineBitsJPEG2, defineBitsJpeg2(4, encoded("PNG")));
-    m.tag(kDefineBitsJPEG2, defineBitsJpeg2(5, encoded("BMP")));  // neither JPEG, PNG nor GIF
-    const Bytes alpha(64, 0x40);
+    m.tag(kDefineBitsJPEG2, defineBitsJpeg(2, jpeg));
+    const Bytes halfAlpha = zlibCompress(Bytes(64, 0x80));
+    m.tag(kDefineBitsJPEG3, defineBitsJpeg(3, jpeg, &halfAlpha));
+    m.tag(kDefineBitsJPEG2, defineBitsJpeg(4, encoded("PNG")));
+    m.tag(kDefineBitsJPEG2, defineBitsJpeg(5, encoded("BMP")));  // neither JPEG, PNG nor GIF
+    const Bytes alpha = zlibCompress(Bytes(64, 0x40));
     m.tag(kDefineBitsJPEG4, defineBitsJpeg(6, jpeg, &alpha, 0.5));
     std::vector<std::uint32_t> argb;
     for (int i = 0; i < 16; ++i) argb.push_back(0x80000000u | std::uint32_t(i * 0x0f0f0f));
-    m.tag(kDefineBitsLossless, testing::defineBitsLossless(7, 1, 4, 4, argb));
-    m.tag(kDefineBitsLossless2, testing::defineBitsLossless(8, 2, 4, 4, argb));
+    m.tag(kDefineBitsLossless, defineBitsLossless(7, 5, 4, 4, 0, losslessPixels(1, argb)));
+    m.tag(kDefineBitsLossless2, defineBitsLossless(8, 5, 4, 4, 0, losslessPixels(2, argb)));
     Bytes mapped = {255, 0, 0, 0, 255, 0, 0, 0, 255};
     for (int i = 0; i < 4 * 3; ++i) mapped.push_back(std::uint8_t(i % 4));
     m.tag(kDefineBitsLossless, defineBitsLossless(9, 3, 3, 3, 3, mapped));
@@ -204,21 +205,30 @@ Bytes bitmapsMovie() {
 
 Bytes morphMovie() {
     MovieBuilder m = stage();
-    ShapeDesc start, end;
-    start.moveStyle(0, 0, -1, 1, 1).lineBy(200, 0).curveBy(100, 100, -100, 100).lineBy(-200, 0);
-    end.moveTo(100, 50).lineBy(900, 0).curveBy(-100, 400, 100, 400).lineBy(-900, 0);
     Matrix a, b;
     a.scaleX = a.scaleY = 0.1;
     b.scaleX = 0.5;
     b.rotateSkew0 = 0.2;
-    Fill gradStart = Fill::gradient(0x12, a, stops(4)), gradEnd = Fill::gradient(0x12, b, stops(4));
-    MorphLine line{20, 200, {0, 0, 0, 255}, {255, 0, 0, 60}};
-    m.tag(kDefineMorphShape, testing::defineMorphShape(1, 1, {0, 400, 0, 300}, {0, 1100, 0, 900},
-                                                       {{gradStart, gradEnd}}, {line}, start, end));
-    m.tag(kDefineMorphShape2,
-          testing::defineMorphShape(2, 2, {0, 400, 0, 300}, {0, 1100, 0, 900},
-                                    {{Fill::solid({0, 0, 255, 255}), Fill::solid({0, 255, 0, 0})}},
-                                    {line}, start, end));
+    Line thin = Line::solid(20, {0, 0, 0, 255}), wide = Line::solid(200, {255, 0, 0, 60});
+    auto edges = [](ShapeDesc s, bool end) {
+        if (end) {
+            s.moveTo(100, 50).lineBy(900, 0).curveBy(-100, 400, 100, 400).lineBy(-900, 0);
+        } else {
+            s.moveStyle(0, 0, -1, 1, 1).lineBy(200, 0).curveBy(100, 100, -100, 100).lineBy(-200, 0);
+        }
+        return s;
+    };
+    ShapeDesc gradStart, gradEnd, solidStart, solidEnd;
+    gradStart.fills = {Fill::gradient(0x12, a, stops(4))};
+    gradEnd.fills = {Fill::gradient(0x12, b, stops(4))};
+    gradStart.lines = solidStart.lines = {thin};
+    gradEnd.lines = solidEnd.lines = {wide};
+    solidStart.fills = {Fill::solid({0, 0, 255, 255})};
+    solidEnd.fills = {Fill::solid({0, 255, 0, 0})};
+    m.tag(kDefineMorphShape, defineMorphShape(1, 1, {0, 400, 0, 300}, {0, 1100, 0, 900},
+                                              edges(gradStart, false), edges(gradEnd, true)));
+    m.tag(kDefineMorphShape2, defineMorphShape(2, 2, {0, 400, 0, 300}, {0, 1100, 0, 900},
+                                               edges(solidStart, false), edges(solidEnd, true)));
     for (int frame = 0; frame < 5; ++frame) {
         for (std::uint16_t id = 1; id <= 2; ++id) {
             Place p = placed(id, id);
