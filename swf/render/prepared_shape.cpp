@@ -138,6 +138,7 @@ PreparedShape prepareShape(const Shape& shape, bool windingFill, BitmapSource* b
         for (auto& f : group.fills) {
             PreparedItem item;
             item.path = std::move(f.path);
+            item.seams = std::move(f.seams);
             item.fill = prepareFill(table.fills[f.style], bitmaps);
             // Id 65535 is what authoring tools write for "no bitmap": not worth a warning.
             if (item.fill.missing && item.fill.style.bitmapId != 0xFFFF) ++out.missingBitmaps;
@@ -194,7 +195,8 @@ void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContex
     const double baseOpacity = painter.opacity();
     const bool tinted = !context.colorTransform.isIdentity();
     const bool smoothing = smoothsBitmaps(context.quality);
-    painter.setRenderHint(QPainter::Antialiasing, antialiased(context.quality));
+    const bool aa = antialiased(context.quality);
+    painter.setRenderHint(QPainter::Antialiasing, aa);
     for (const PreparedItem& item : shape.items) {
         if (item.fill.missing) continue;
         double opacity = 1.0;
@@ -209,6 +211,13 @@ void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContex
                                                  context.stageScale));
         } else {
             painter.fillPath(item.path, brush);
+            // Only an opaque fill can go under its neighbour without showing twice.
+            if (aa && !item.seams.isEmpty() && opacity == 1.0 && brush.isOpaque()) {
+                QPen seam(brush, 1.0);
+                seam.setCosmetic(true);
+                seam.setCapStyle(Qt::FlatCap);  // nothing past the ends of the shared edge
+                painter.strokePath(item.seams, seam);
+            }
         }
         if (opacity != 1.0) painter.setOpacity(baseOpacity);
     }

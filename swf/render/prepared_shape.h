@@ -36,10 +36,11 @@ struct PreparedFill {
 
 struct PreparedItem {
     bool stroke = false;
-    QPainterPath path;  // twips
-    PreparedFill fill;  // fills, and lines drawn with a fill style
-    LineStyle line;     // strokes only
-    QPen pen;           // strokes: the pen at scales where the width shows as it is
+    QPainterPath path;   // twips
+    PreparedFill fill;   // fills, and lines drawn with a fill style
+    LineStyle line;      // strokes only
+    QPen pen;            // strokes: the pen at scales where the width shows as it is
+    QPainterPath seams;  // fills: edges shared with a later fill (see StyledPath)
 };
 
 struct PreparedShape {

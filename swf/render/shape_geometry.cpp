@@ -94,6 +94,7 @@ class GroupCollector {
         table_ = table;
         fills_.clear();
         lines_.clear();
+        seams_.clear();
     }
     std::size_t fillCount() const { return tableAt().fills.size(); }
     std::size_t lineCount() const { return tableAt().lines.size(); }
@@ -101,6 +102,8 @@ class GroupCollector {
     void edge(const Edge& e, int fill0, int fill1, int line) {
         if (fill0 > 0) fills_[fill0 - 1].push_back(e.reversed());
         if (fill1 > 0) fills_[fill1 - 1].push_back(e);
+        if (fill0 > 0 && fill1 > 0 && fill0 != fill1)
+            seams_[std::min(fill0, fill1) - 1].push_back(e);
         if (line > 0) lines_[line - 1].push_back(e);
     }
 
@@ -121,7 +124,10 @@ class GroupCollector {
         group.table = table_;
         const Qt::FillRule rule = winding_ ? Qt::WindingFill : Qt::OddEvenFill;
         for (auto& [style, edges] : fills_) {
-            group.fills.push_back({std::uint16_t(style), joinContours(edges, rule)});
+            auto seams = seams_.find(style);
+            group.fills.push_back(
+                {std::uint16_t(style), joinContours(edges, rule),
+                 seams == seams_.end() ? QPainterPath() : chainLines(seams->second)});
             out_.bounds |= group.fills.back().path.boundingRect();
         }
         for (auto& [style, edges] : lines_) {
@@ -131,13 +137,14 @@ class GroupCollector {
         out_.groups.push_back(std::move(group));
         fills_.clear();
         lines_.clear();
+        seams_.clear();
     }
 
     const Shape& shape_;
     bool winding_;
     std::size_t table_ = 0;
     // Ordered by style index: styles are drawn in table order.
-    std::map<int, std::vector<Edge>> fills_, lines_;
+    std::map<int, std::vector<Edge>> fills_, lines_, seams_;
     ShapeGeometry out_;
 };
 

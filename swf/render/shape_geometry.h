@@ -19,6 +19,10 @@ namespace swf::render {
 struct StyledPath {
     std::uint16_t style = 0;  // index into the group's table, from 0
     QPainterPath path;        // twips
+    // Fills only: the edges this fill shares with a fill drawn after it. Anti-aliased edges
+    // drawn one fill at a time let the background show through where two fills meet; drawing
+    // the first fill a little way under the second along these edges closes the crack.
+    QPainterPath seams;
 };
 
 struct StyleGroup {

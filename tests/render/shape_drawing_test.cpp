@@ -71,6 +71,32 @@ TEST(ShapeFill, BothSidesOfSharedEdgesAndAHole) {
     EXPECT_EQ(countExactly(image, blue, QRect(40, 0, 40, 40)), 40 * 40);
 }
 
+TEST(ShapeFill, NoBackgroundShowsWhereTwoFillsMeet) {
+    // Red left of x 10.5, blue right of it, sharing that edge; on white, the edge column must
+    // come out a mix of red and blue with no white in it (white would show as green).
+    ShapeMaker s;
+    s.fills({solidFill(rgba(255, 0, 0)), solidFill(rgba(0, 0, 255))});
+    s.style(0, 1).moveTo(0, 0).lineTo(10.5, 0);
+    s.style(2, 1).lineTo(10.5, 10);
+    s.style(0, 1).lineTo(0, 10).lineTo(0, 0);
+    s.style(2, 0).moveTo(10.5, 10).lineTo(20, 10).lineTo(20, 0).lineTo(10.5, 0);
+    for (Quality q : {Quality::Medium, Quality::High}) {
+        QImage image = blankImage(20, 10);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.scale(1.0 / kTwips, 1.0 / kTwips);
+        PaintContext context;
+        context.quality = q;
+        paintShape(p, prepareShape(s.shape, false, nullptr), context);
+        p.end();
+        const QRgb edge = image.pixel(10, 5);
+        EXPECT_LE(qGreen(edge), 2);
+        EXPECT_NEAR(qRed(edge) + qBlue(edge), 255, 3);
+        EXPECT_EQ(image.pixel(9, 5), red);
+        EXPECT_EQ(image.pixel(11, 5), blue);
+    }
+}
+
 TEST(ShapeFill, CurvesAndNewStyleTablesDrawInOrder) {
     ShapeMaker s;
     s.fills({solidFill(rgba(255, 0, 0))}).style(-1, 1).rect(0, 0, 40, 40);
