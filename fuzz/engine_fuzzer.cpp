@@ -4,6 +4,12 @@
 
 #include "fuzz/engine_run.h"
 
+// Fontconfig keeps what it finds for each new family name where LeakSanitizer cannot see it;
+// that one-time cache is not the engine's leak.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Text needs fonts, fonts need an application; the offscreen platform needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -23,7 +23,8 @@ TEST(FuzzRegressions, SavedInputsAreAnsweredWithoutCrashing) {
     for (const auto& dir : std::filesystem::directory_iterator(root)) {
         if (!dir.is_directory()) continue;
         std::string fuzzer = dir.path().filename().string();
-        if (fuzzer == "engine" || fuzzer == "bitmap") continue;  // test_render replays these
+        // test_render replays the engine's fuzzers.
+        if (fuzzer == "engine" || fuzzer == "engine_stream" || fuzzer == "bitmap") continue;
         for (const auto& file : std::filesystem::directory_iterator(dir.path())) {
             if (file.path().filename() == "README") continue;
             auto bytes = readAll(file.path());

@@ -1,5 +1,5 @@
-// Every input that once made the engine or bitmap fuzzer fail, replayed the way that fuzzer
-// runs it.
+// Every input that once made the engine, engine_stream or bitmap fuzzer fail, replayed the way
+// that fuzzer runs it.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,11 @@ int replay(const char* fuzzer, void (*run)(std::span<const std::uint8_t>)) {
 TEST(EngineFuzzRegressions, SavedInputsPlayAndDrawWithoutCrashing) {
     testing::ensureGuiApplication();
     RecordProperty("replayed", replay("engine", fuzzing::playAndDrawQuietly));
+}
+
+TEST(EngineFuzzRegressions, SavedStreamsPlayAsTheyArrive) {
+    testing::ensureGuiApplication();
+    RecordProperty("replayed", replay("engine_stream", fuzzing::playStreamedQuietly));
 }
 
 TEST(BitmapFuzzRegressions, SavedInputsDecodeOrAreRefused) {
