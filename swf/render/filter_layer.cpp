@@ -14,6 +14,24 @@ namespace {
 constexpr std::size_t kMaxFilters = 16;
 constexpr double kMaxDistance = 1024;
 
+// 256 colours along a filter's gradient stops.
+std::vector<QRgb> gradientColors(const std::vector<GradientStop>& stops) {
+    std::vector<QRgb> out(256);
+    for (int i = 0; i < 256; ++i) {
+        std::size_t k = 0;
+        while (k + 1 < stops.size() && stops[k + 1].ratio <= i) ++k;
+        const GradientStop& a = stops[k];
+        const GradientStop& b = stops[std::min(k + 1, stops.size() - 1)];
+        const double t = b.ratio > a.ratio
+                             ? std::clamp((i - a.ratio) / double(b.ratio - a.ratio), 0.0, 1.0)
+                             : 0.0;
+        auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+        out[std::size_t(i)] = qRgba(mix(a.color.r, b.color.r), mix(a.color.g, b.color.g),
+                                    mix(a.color.b, b.color.b), mix(a.color.a, b.color.a));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double pixelScale,
@@ -45,10 +63,41 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
                                                  : P::Outer,
                                       b->knockout});
         } else if (const auto* gf = std::get_if<GradientFilter>(&f)) {
-            warnings.add(gf->bevel ? "gradient bevel filter not drawn"
-                                   : "gradient glow filter not drawn");
-        } else {
-            warnings.add("convolution filter not drawn");
+            if (gf->stops.empty()) continue;
+            if (gf->bevel) {
+                // Drawn as a plain bevel lit by the first colour and shaded by the last.
+                using P = BevelParams::Placement;
+                out.push_back(BevelParams{toQColor(gf->stops.back().color),
+                                          toQColor(gf->stops.front().color), gf->blurX * scale,
+                                          gf->blurY * scale, gf->angle, gf->distance * scale,
+                                          gf->strength, gf->passes,
+                                          gf->inner   ? P::Inner
+                                          : gf->onTop ? P::Full
+                                                      : P::Outer,
+                                          gf->knockout});
+                warnings.add("gradient bevel drawn with its end colours only");
+            } else {
+                ShadowParams glow{Qt::black,
+                                  gf->blurX * scale,
+                                  gf->blurY * scale,
+                                  gf->angle,
+                                  gf->distance * scale,
+                                  gf->strength,
+                                  gf->passes,
+                                  gf->inner,
+                                  gf->knockout,
+                                  !gf->compositeSource};
+                glow.gradient = gradientColors(gf->stops);
+                out.push_back(std::move(glow));
+            }
+        } else if (const auto* c = std::get_if<ConvolutionFilter>(&f)) {
+            if (c->columns > kMaxKernelSide || c->rows > kMaxKernelSide) {
+                warnings.add("convolution filter too large to draw");
+                continue;
+            }
+            out.push_back(ConvolutionParams{c->columns, c->rows, c->matrix, c->divisor, c->bias,
+                                            toQColor(c->defaultColor).rgba(), c->clamp,
+                                            c->preserveAlpha});
         }
     }
     for (LayerFilter& f : out) {
@@ -107,6 +156,7 @@ QImage applyLayerFilter(const QImage& layer, const LayerFilter& filter) {
     if (const auto* b = std::get_if<BlurParams>(&filter)) return applyBlur(layer, *b);
     if (const auto* s = std::get_if<ShadowParams>(&filter)) return applyShadow(layer, *s);
     if (const auto* b = std::get_if<BevelParams>(&filter)) return applyBevel(layer, *b);
+    if (const auto* c = std::get_if<ConvolutionParams>(&filter)) return applyConvolution(layer, *c);
     return applyColorMatrix(layer, std::get<ColorMatrix>(filter));
 }
 

@@ -15,7 +15,8 @@
 
 namespace swf::render {
 
-using LayerFilter = std::variant<BlurParams, ShadowParams, BevelParams, ColorMatrix>;
+using LayerFilter =
+    std::variant<BlurParams, ShadowParams, BevelParams, ConvolutionParams, ColorMatrix>;
 
 // Bounds that keep a hostile filter list (hundreds of filters, the widest blurs) drawing in
 // bounded time and memory; past them filters are left out and counted. A layer reaches at most

@@ -171,10 +171,15 @@ QImage applyShadow(const QImage& layer, const ShadowParams& f) {
         const auto* own = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             double a = std::min(255.0, cover[std::size_t(y) * w + x] * strength) / 255.0;
-            a *= qAlpha(color) / 255.0;
+            QRgb c = color;
+            if (!f.gradient.empty()) {
+                // A gradient glow colours each pixel by its coverage, alpha included.
+                c = f.gradient[std::size_t(std::lround(a * 255))];
+                a = 1.0;
+            }
+            a *= qAlpha(c) / 255.0;
             if (f.inner) a *= qAlpha(own[x]) / 255.0;  // inner shadows stay inside the object
-            row[x] = qPremultiply(
-                qRgba(qRed(color), qGreen(color), qBlue(color), int(std::lround(a * 255))));
+            row[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), int(std::lround(a * 255))));
         }
     }
 
@@ -195,6 +200,42 @@ QImage applyShadow(const QImage& layer, const ShadowParams& f) {
         }
     }
     return out;
+}
+
+QImage applyConvolution(const QImage& layer, const ConvolutionParams& f) {
+    const QImage src = layer.convertToFormat(QImage::Format_ARGB32);  // straight colours
+    const int w = src.width(), h = src.height();
+    const int cols = std::clamp(f.columns, 1, kMaxKernelSide);
+    const int rows = std::clamp(f.rows, 1, kMaxKernelSide);
+    if (f.weights.size() < std::size_t(cols) * rows) return layer;
+    const double divisor = f.divisor == 0 ? 1.0 : f.divisor;
+    QImage out(w, h, QImage::Format_ARGB32);
+    auto sample = [&](int x, int y) -> QRgb {
+        if (x >= 0 && y >= 0 && x < w && y < h) return src.pixel(x, y);
+        if (!f.clamp) return f.outside;
+        return src.pixel(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            double sum[4] = {0, 0, 0, 0};
+            for (int j = 0; j < rows; ++j) {
+                for (int i = 0; i < cols; ++i) {
+                    const double k = f.weights[std::size_t(j) * cols + i];
+                    const QRgb c = sample(x + i - cols / 2, y + j - rows / 2);
+                    sum[0] += k * qRed(c);
+                    sum[1] += k * qGreen(c);
+                    sum[2] += k * qBlue(c);
+                    sum[3] += k * qAlpha(c);
+                }
+            }
+            auto channel = [&](double v) {
+                return int(std::clamp(std::lround(v / divisor + f.bias), 0L, 255L));
+            };
+            const int a = f.preserveAlpha ? qAlpha(src.pixel(x, y)) : channel(sum[3]);
+            out.setPixel(x, y, qRgba(channel(sum[0]), channel(sum[1]), channel(sum[2]), a));
+        }
+    }
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage applyColorMatrix(const QImage& layer, const ColorMatrix& m) {

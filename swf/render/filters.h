@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <array>
+#include <vector>
 
 namespace swf::render {
 
@@ -27,6 +28,8 @@ struct ShadowParams {
     bool inner = false;
     bool knockout = false;
     bool hideObject = false;  // draw the shadow alone
+    // Gradient glows: 256 straight colours by coverage (0 none, 255 full); `color` unused.
+    std::vector<QRgb> gradient;
 };
 
 // A bevel: a shadow and a highlight thrown from opposite sides, inside the object (inner), outside
@@ -42,6 +45,16 @@ struct BevelParams {
     bool knockout = false;
 };
 
+// A convolution over straight colours: columns x rows weights, row by row, centred on the pixel.
+struct ConvolutionParams {
+    int columns = 1, rows = 1;
+    std::vector<float> weights{1};
+    double divisor = 1, bias = 0;
+    QRgb outside = 0;  // what lies past the edges, unless they are clamped
+    bool clamp = true, preserveAlpha = false;
+};
+constexpr int kMaxKernelSide = 15;
+
 // Twenty numbers, four rows of (r, g, b, a, offset) over straight colours, offsets in 0..255.
 using ColorMatrix = std::array<float, 20>;
 
@@ -53,6 +66,7 @@ int filterMargin(const BevelParams& f);
 QImage applyBlur(const QImage& layer, const BlurParams& f);
 QImage applyShadow(const QImage& layer, const ShadowParams& f);
 QImage applyBevel(const QImage& layer, const BevelParams& f);
+QImage applyConvolution(const QImage& layer, const ConvolutionParams& f);
 QImage applyColorMatrix(const QImage& layer, const ColorMatrix& m);
 
 }  // namespace swf::render

@@ -4,6 +4,7 @@
 
 #include "swf/format/movie.h"
 #include "swf/render/bitmap_decode.h"
+#include "swf/render/filters.h"
 
 namespace swf::render {
 
@@ -25,8 +26,11 @@ namespace {
 
 const char* undrawnFilterName(const Filter& f) {
     if (const auto* g = std::get_if<GradientFilter>(&f))
-        return g->bevel ? "gradient bevel filter not drawn" : "gradient glow filter not drawn";
-    if (std::holds_alternative<ConvolutionFilter>(f)) return "convolution filter not drawn";
+        return g->bevel ? "gradient bevel drawn with its end colours only" : nullptr;
+    if (const auto* c = std::get_if<ConvolutionFilter>(&f))
+        return c->columns > kMaxKernelSide || c->rows > kMaxKernelSide
+                   ? "convolution filter too large to draw"
+                   : nullptr;
     return nullptr;
 }
 

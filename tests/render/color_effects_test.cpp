@@ -208,6 +208,35 @@ TEST(Filters, BevelLightsOneEdgeAndShadesTheOther) {
     EXPECT_GT(filterMargin(bevel), 2);
 }
 
+TEST(Filters, GradientGlowColoursByCoverage) {
+    ShadowParams glow;
+    glow.distance = 0;
+    glow.blurX = glow.blurY = 5;
+    glow.strength = 2;
+    glow.gradient.assign(256, qRgba(0, 0, 255, 255));                        // strong: blue
+    for (int i = 0; i < 128; ++i) glow.gradient[i] = qRgba(255, 0, 0, 255);  // faint: red
+    for (int i = 0; i < 10; ++i) glow.gradient[i] = 0;                       // none: nothing
+    const QImage out = applyShadow(squareLayer(), glow);
+    EXPECT_EQ(out.pixel(14, 20), qRgb(0, 0, 255));  // next to the edge: 2 * 2/5 covered
+    EXPECT_EQ(out.pixel(13, 20), qRgb(255, 0, 0));  // a pixel further: 2 * 1/5
+    EXPECT_EQ(out.pixel(11, 20), 0u);
+    EXPECT_EQ(out.pixel(20, 20), qRgb(255, 255, 255));
+}
+
+TEST(Filters, ConvolutionAveragesItsKernel) {
+    ConvolutionParams box;
+    box.columns = box.rows = 3;
+    box.weights.assign(9, 1.f);
+    box.divisor = 9;
+    box.clamp = false;
+    const QImage out = applyConvolution(squareLayer(), box);
+    EXPECT_NEAR(qAlpha(out.pixel(14, 20)), 255 / 3, 2);  // one column of three covered
+    EXPECT_NEAR(qAlpha(out.pixel(14, 14)), 255 / 9, 2);  // the corner: one of nine
+    EXPECT_EQ(out.pixel(20, 20), qRgb(255, 255, 255));
+    box.preserveAlpha = true;
+    EXPECT_EQ(qAlpha(applyConvolution(squareLayer(), box).pixel(14, 20)), 0);
+}
+
 TEST(Filters, ColorMatrixWorksOnStraightColour) {
     // Swap red and blue, halve alpha, add 10 to green.
     const ColorMatrix swap = {0, 0, 1, 0, 0, 0, 1, 0, 0, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0};

@@ -288,9 +288,10 @@ TEST(Renderer, FiltersDrawOnALayer) {
     shadow.color = {0, 0, 255, 255};
     shadow.blurX = shadow.blurY = 1;
     shadow.distance = 8;
-    shadow.angle = 0;  // to the right
-    FilterDesc convolution;
+    shadow.angle = 0;        // to the right
+    FilterDesc convolution;  // too large a kernel to draw
     convolution.kind = FilterDesc::Convolution;
+    convolution.columns = convolution.rows = 17;
     p.filterList = filterList({shadow, convolution});
     m.tag(kPlaceObject3, placeObject(p));
     m.showFrame();
@@ -301,8 +302,9 @@ TEST(Renderer, FiltersDrawOnALayer) {
     EXPECT_EQ(image.pixel(29, 15), white);
     EXPECT_EQ(image.pixel(15, 25), white);
     // The convolution cannot be drawn: it is counted, both found in the movie and met drawing it.
-    EXPECT_EQ(scene.renderer->warnings().counts().count("convolution filter not drawn"), 1u);
-    EXPECT_EQ(findUndrawable(*scene.movie).counts().at("convolution filter not drawn"), 1);
+    EXPECT_EQ(scene.renderer->warnings().counts().count("convolution filter too large to draw"),
+              1u);
+    EXPECT_EQ(findUndrawable(*scene.movie).counts().at("convolution filter too large to draw"), 1);
 }
 
 TEST(Renderer, FilterListsAndLayersAreBounded) {

@@ -25,11 +25,11 @@ Bytes filterList(const std::vector<FilterDesc>& filters) {
         w.u8(f.kind);
         switch (f.kind) {
             case FilterDesc::Convolution:
-                w.u8(1);
-                w.u8(1);
-                w.f32(1.f);  // divisor
-                w.f32(0.f);  // bias
-                w.f32(1.f);
+                w.u8(static_cast<std::uint8_t>(f.columns));
+                w.u8(static_cast<std::uint8_t>(f.rows));
+                w.f32(static_cast<float>(f.columns * f.rows));  // divisor
+                w.f32(0.f);                                     // bias
+                for (int i = 0; i < f.columns * f.rows; ++i) w.f32(1.f);
                 writeColor(w, f.color, true);
                 w.u8(0);
                 break;

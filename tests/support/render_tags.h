@@ -21,13 +21,14 @@ struct FilterDesc {
         Blur = 1,
         Glow = 2,
         Bevel = 3,
-        Convolution = 5,  // a 1x1 identity kernel
+        Convolution = 5,  // `columns` x `rows` weights, all 1, divided by their count
         ColorMatrix = 6,
     } kind = Blur;
     Color color;
     double blurX = 4, blurY = 4, angle = 0, distance = 0, strength = 1;
     bool inner = false, knockout = false;
     int passes = 1;
+    int columns = 1, rows = 1;  // Convolution
     std::vector<float> matrix;  // ColorMatrix: 20 values
 };
 Bytes filterList(const std::vector<FilterDesc>& filters);

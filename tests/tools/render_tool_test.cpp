@@ -203,16 +203,16 @@ TEST_F(RenderTool, InfoListsWhatIsNotDrawn) {
     m.stage({0, 40 * kPx, 0, 20 * kPx});
     m.tag(kDefineShape3, squareShape(1, 4, {255, 0, 0, 255}));
     Place p;
-    p.version = 3;
-    p.depth = 1;
     p.characterId = 1;
-    // One convolution filter: 1x1 kernel, divisor 1, bias 0, weight 1, default colour, flags.
-    p.filterList = {1, 5, 1, 1, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0};
-    m.tag(kPlaceObject3, placeObject(p));
+    m.tag(kPlaceObject2, placeObject(p));
+    BitWriter grid;  // DefineScalingGrid: nine-slice scaling is not applied
+    grid.u16(1);
+    writeRect(grid, {20, 60, 20, 60});
+    m.tag(78, grid.data());
     m.showFrame();
-    const ToolRun run = runTool({write("convolution.swf", m.build()), "--info"});
+    const ToolRun run = runTool({write("grid.swf", m.build()), "--info"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("\"renderWarnings\": {\"convolution filter not drawn\": 1}"))
+    EXPECT_TRUE(run.out.contains("\"renderWarnings\": {\"scaling grid not applied\": 1}"))
         << run.out.toStdString();
 }
 
