@@ -1,7 +1,9 @@
 #include "swf/render/renderer.h"
 
 #include <QPaintDevice>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <variant>
 
 #include "swf/format/movie.h"
@@ -21,6 +23,9 @@ namespace {
 // Sprites nested deeper than this are not drawn; the player bounds nesting too, this keeps a
 // display list built by other means from recursing without end.
 constexpr int kMaxDrawNesting = 64;
+// Masks in force at once in one display list; deeper ones are left out and counted, which
+// bounds what re-applying the masks after one ends in the middle can cost.
+constexpr std::size_t kMaxMasksInForce = 64;
 // Each layer holds an image while the objects inside it draw; past this many open at once,
 // blend modes and filters are left out rather than memory run out.
 constexpr int kMaxOpenLayers = 8;
@@ -69,41 +74,53 @@ struct Renderer::Impl {
 };
 
 void Renderer::Impl::drawList(QPainter& painter, const DisplayList& list, const DrawState& state) {
-    // Clip layers: each masks the depths above it up to its clip depth. The painter's clip is
-    // rebuilt from the masks in force whenever that set changes.
+    // Clip layers: each masks the depths above it up to its clip depth. Each mask in force is
+    // one saved painter state with its clip intersected in, so nested masks (the usual kind,
+    // ending in the reverse order of their start) come and go at the cost of one clip each;
+    // only a mask ending under others makes those others be applied again.
     struct Mask {
         int clipDepth;
         QPainterPath path;  // device pixels
     };
     std::vector<Mask> masks;
-    bool clipDirty = false, maskedOut = false;
-    painter.save();
+    int emptyMasks = 0;  // masks in force that show nothing
+    auto push = [&](Mask m) {
+        painter.save();
+        painter.resetTransform();
+        painter.setClipPath(m.path, Qt::IntersectClip);
+        emptyMasks += m.path.isEmpty();
+        masks.push_back(std::move(m));
+    };
+    auto popTo = [&](std::size_t count) {
+        for (; masks.size() > count; masks.pop_back()) {
+            emptyMasks -= masks.back().path.isEmpty();
+            painter.restore();
+        }
+    };
     for (const DisplayObject& o : list) {
-        const std::size_t before = masks.size();
-        std::erase_if(masks, [&](const Mask& m) { return m.clipDepth < o.depth; });
-        clipDirty |= masks.size() != before;
+        auto ended = [&](const Mask& m) { return m.clipDepth < o.depth; };
+        const auto first = std::find_if(masks.begin(), masks.end(), ended);
+        if (first != masks.end()) {
+            std::vector<Mask> kept;
+            std::copy_if(first, masks.end(), std::back_inserter(kept),
+                         [&](const Mask& m) { return !ended(m); });
+            popTo(std::size_t(first - masks.begin()));
+            for (Mask& m : kept) push(std::move(m));
+        }
         if (o.clipDepth > 0) {
+            if (masks.size() >= kMaxMasksInForce) {
+                warnings.add("masks nested too deep not applied", o.id);
+                continue;
+            }
             Mask m{o.clipDepth, {}};
             m.path.setFillRule(Qt::WindingFill);
             if (state.nesting < kMaxDrawNesting) addMaskPath(m.path, o, childState(o, state));
-            masks.push_back(std::move(m));
-            clipDirty = true;
+            push(std::move(m));
             continue;
         }
-        if (clipDirty) {
-            painter.restore();
-            painter.save();
-            painter.resetTransform();
-            maskedOut = false;
-            for (const Mask& m : masks) {
-                if (m.path.isEmpty()) maskedOut = true;
-                painter.setClipPath(m.path, Qt::IntersectClip);
-            }
-            clipDirty = false;
-        }
-        if (!maskedOut) drawObject(painter, o, state);
+        if (emptyMasks == 0) drawObject(painter, o, state);
     }
-    painter.restore();
+    popTo(0);
 }
 
 void Renderer::Impl::drawObject(QPainter& painter, const DisplayObject& o,

@@ -7,6 +7,7 @@
 #include "movie_scene.h"
 #include "text_test_support.h"
 #include "text_writer.h"
+#include "timeline_tags.h"
 
 namespace swf::render::test {
 namespace {
@@ -135,6 +136,47 @@ TEST(HostileValues, EnormousEditTextIsCutToTheFieldLimit) {
     Scene scene(oneFrame(m, kPlaceObject2, placeObject(placeAt(1, 1))));
     const QImage image = drawFitted(scene);
     EXPECT_EQ(image.width(), 64);
+}
+
+TEST(HostileValues, SpritesScaledAtEveryLevelStayFinite) {
+    // Thirty sprites inside each other, each scaled by the largest factor a matrix holds, and
+    // one that places itself: the picture comes back and the self-nesting is cut off.
+    MovieBuilder m = stageOf(64, 48);
+    m.tag(kDefineShape3, rectShape(1, 0, 0, 4, 4, {255, 0, 0, 255}));
+    for (std::uint16_t id = 2; id <= 31; ++id) {
+        Place p = placeAt(1, std::uint16_t(id - 1));
+        p.hasMatrix = true;
+        p.matrix.scaleX = p.matrix.scaleY = (id % 2) ? 32767 : -32767;
+        p.matrix.rotateSkew0 = 30000;
+        const Tag sprite = spriteTag(id, {{Tag{kPlaceObject2, placeObject(p)}}});
+        m.tag(sprite.code, sprite.body);
+    }
+    const Tag self = spriteTag(40, {{placeTag(1, 40, 20, 20), placeTag(2, 1)}});
+    m.tag(self.code, self.body);
+    m.tag(kPlaceObject2, placeObject(placeAt(1, 31)));
+    m.tag(kPlaceObject2, placeObject(placeAt(2, 40)));
+    Scene scene(oneFrame(m, kPlaceObject2, placeObject(placeAt(3, 1, 60, 44))));
+    for (auto q : {Renderer::Quality::Low, Renderer::Quality::High}) drawFitted(scene, q);
+    EXPECT_GT(scene.player->warnings().clipsTooDeep, 0u);
+    EXPECT_EQ(drawFitted(scene).pixel(62, 46), kRed);
+}
+
+TEST(HostileValues, ThousandsOfMasksOverEverything) {
+    // Clip layers alternating with what they mask, each reaching every depth above it.
+    MovieBuilder m = stageOf(64, 48);
+    m.tag(kDefineShape3, circleShape(1, 32, 24, 30, {0, 0, 255, 255}));
+    m.tag(kDefineShape3, rectShape(2, 0, 0, 64, 48, {255, 0, 0, 255}));
+    for (std::uint16_t depth = 1; depth < 4000; depth += 2) {
+        Place mask = placeAt(depth, 1);
+        mask.clipDepth = 65535;
+        m.tag(kPlaceObject2, placeObject(mask));
+        m.tag(kPlaceObject2, placeObject(placeAt(std::uint16_t(depth + 1), 2)));
+    }
+    m.showFrame();
+    Scene scene(m.build());
+    const QImage image = drawFitted(scene);
+    EXPECT_EQ(image.pixel(32, 24), kRed);  // inside every mask
+    EXPECT_NE(image.pixel(0, 0), kRed);    // outside all of them
 }
 
 }  // namespace
