@@ -33,27 +33,60 @@ GradientSpec gradientSpec(const FillStyle& style) {
 }
 
 // A clipped bitmap shows its edge pixels beyond its edges. A texture brush repeats instead, so
-// the image gets a one-pixel border copied from its edges: smoothing then blends the edge with
+// the image gets a border copied from its edges, wide enough to reach the edges of the area the
+// fill covers (within bounds), and at least one pixel so that smoothing blends an edge with
 // itself rather than with the opposite side.
-QImage withCopiedBorder(const QImage& image) {
-    QImage out(image.width() + 2, image.height() + 2, QImage::Format_ARGB32_Premultiplied);
+struct Border {
+    int left = 1, top = 1, right = 1, bottom = 1;
+};
+
+constexpr int kMaxBorder = 1024;
+constexpr std::int64_t kMaxBorderedPixels = std::int64_t{1} << 24;
+
+Border borderFor(const QImage& image, const QTransform& bitmapToShape, const QRectF& area) {
+    Border b;
+    bool invertible = false;
+    const QTransform shapeToBitmap = bitmapToShape.inverted(&invertible);
+    if (!invertible || area.isEmpty()) return b;
+    const QRectF reach = shapeToBitmap.mapRect(area);
+    auto need = [](double beyond) {
+        return int(std::clamp(std::ceil(beyond) + 1, 1.0, double(kMaxBorder)));
+    };
+    b.left = need(-reach.left());
+    b.top = need(-reach.top());
+    b.right = need(reach.right() - image.width());
+    b.bottom = need(reach.bottom() - image.height());
+    const std::int64_t pixels =
+        std::int64_t(image.width() + b.left + b.right) * (image.height() + b.top + b.bottom);
+    if (pixels > kMaxBorderedPixels) return Border{};
+    return b;
+}
+
+QImage withCopiedBorder(const QImage& image, const Border& b) {
     const int w = image.width(), h = image.height();
-    for (int y = 0; y < h + 2; ++y) {
+    QImage out(w + b.left + b.right, h + b.top + b.bottom, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return image;
+    for (int y = 0; y < out.height(); ++y) {
         const auto* src =
-            reinterpret_cast<const QRgb*>(image.constScanLine(std::clamp(y - 1, 0, h - 1)));
+            reinterpret_cast<const QRgb*>(image.constScanLine(std::clamp(y - b.top, 0, h - 1)));
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w + 2; ++x) dst[x] = src[std::clamp(x - 1, 0, w - 1)];
+        for (int x = 0; x < out.width(); ++x) dst[x] = src[std::clamp(x - b.left, 0, w - 1)];
     }
     return out;
 }
 
-QBrush bitmapBrush(const QImage& image, const FillStyle& style) {
+QBrush bitmapBrush(const QImage& image, const FillStyle& style, const QRectF& area) {
     const bool clipped =
         style.type == FillType::ClippedBitmap || style.type == FillType::NonSmoothedClippedBitmap;
-    QBrush brush(clipped ? withCopiedBorder(image) : image);
     QTransform t = toQTransform(style.matrix);
-    if (clipped) t = QTransform::fromTranslate(-1, -1) * t;
-    brush.setTransform(t);
+    if (!clipped) {
+        QBrush brush(image);
+        brush.setTransform(t);
+        return brush;
+    }
+    const Border border = borderFor(image, t, area);
+    QBrush brush(withCopiedBorder(image, border));
+    brush.setTransform(QTransform::fromTranslate(-border.left, -border.top) * t);
     return brush;
 }
 
@@ -111,7 +144,7 @@ QPen penFor(const PreparedItem& item, const QBrush& brush, bool tinted, const QT
 
 }  // namespace
 
-PreparedFill prepareFill(const FillStyle& style, BitmapSource* bitmaps) {
+PreparedFill prepareFill(const FillStyle& style, BitmapSource* bitmaps, const QRectF& area) {
     PreparedFill f;
     f.style = style;
     if (style.type == FillType::Solid) {
@@ -120,7 +153,7 @@ PreparedFill prepareFill(const FillStyle& style, BitmapSource* bitmaps) {
         f.smooth = style.type == FillType::RepeatingBitmap || style.type == FillType::ClippedBitmap;
         const QImage* image = bitmaps ? bitmaps->bitmap(style.bitmapId) : nullptr;
         if (image && !image->isNull())
-            f.brush = bitmapBrush(*image, style);
+            f.brush = bitmapBrush(*image, style, area);
         else
             f.missing = true;
     } else {
@@ -139,7 +172,7 @@ PreparedShape prepareShape(const Shape& shape, bool windingFill, BitmapSource* b
             PreparedItem item;
             item.path = std::move(f.path);
             item.seams = std::move(f.seams);
-            item.fill = prepareFill(table.fills[f.style], bitmaps);
+            item.fill = prepareFill(table.fills[f.style], bitmaps, item.path.boundingRect());
             // Id 65535 is what authoring tools write for "no bitmap": not worth a warning.
             if (item.fill.missing && item.fill.style.bitmapId != 0xFFFF) ++out.missingBitmaps;
             out.items.push_back(std::move(item));
@@ -151,7 +184,10 @@ PreparedShape prepareShape(const Shape& shape, bool windingFill, BitmapSource* b
             item.line = table.lines[l.style];
             FillStyle solid;
             solid.color = item.line.color;
-            item.fill = prepareFill(item.line.fill ? *item.line.fill : solid, bitmaps);
+            // Strokes reach past their path by half their width.
+            const double half = item.line.width / 2.0 + 20;
+            item.fill = prepareFill(item.line.fill ? *item.line.fill : solid, bitmaps,
+                                    item.path.boundingRect().adjusted(-half, -half, half, half));
             item.pen = scalingPen(item.line, item.fill.brush);
             out.items.push_back(std::move(item));
         }

@@ -49,7 +49,8 @@ struct PreparedShape {
     int missingBitmaps = 0;
 };
 
-PreparedFill prepareFill(const FillStyle& style, BitmapSource* bitmaps);
+// `area` (twips) is what the fill covers: a clipped bitmap's edge pixels are made to reach it.
+PreparedFill prepareFill(const FillStyle& style, BitmapSource* bitmaps, const QRectF& area = {});
 PreparedShape prepareShape(const Shape& shape, bool windingFill, BitmapSource* bitmaps);
 
 // The brush of a fill under a colour transform; `opacity` receives what the painter's opacity

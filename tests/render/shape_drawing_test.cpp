@@ -233,12 +233,16 @@ TEST(ShapeBitmapFill, RepeatingClippedAndSmoothing) {
         EXPECT_EQ(repeating.pixel(cell * 4 + 1, 1), expect) << "cell " << cell;
         EXPECT_EQ(repeating.pixel(cell * 4 + 2, 5), cell % 2 ? red : blue) << "cell " << cell;
     }
-    // A clipped bitmap shows its edge pixels just past its edge, instead of starting again.
+    // A clipped bitmap shows its edge pixels past its edge, all the way, instead of starting
+    // again.
     const QImage clipped = drawFill(FillType::NonSmoothedClippedBitmap, Quality::High);
     EXPECT_EQ(clipped.pixel(5, 1), blue);
     EXPECT_EQ(clipped.pixel(9, 1), blue);
+    EXPECT_EQ(clipped.pixel(31, 1), blue);
     EXPECT_EQ(clipped.pixel(5, 9), red);
     EXPECT_EQ(clipped.pixel(1, 9), blue);
+    EXPECT_EQ(clipped.pixel(1, 15), blue);
+    EXPECT_EQ(clipped.pixel(31, 15), red);
     // Smoothing blends neighbouring bitmap pixels at high quality only.
     auto blended = [](const QImage& im) {
         return qRed(im.pixel(4, 1)) > 20 && qBlue(im.pixel(4, 1)) > 20;
