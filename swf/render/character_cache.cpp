@@ -12,6 +12,11 @@ CharacterCache::CharacterCache(const Movie& movie, RenderWarnings& warnings)
 const QImage* CharacterCache::bitmap(std::uint16_t id) {
     auto it = bitmaps_.find(id);
     if (it == bitmaps_.end()) {
+        if (bitmapBytes_ >= kBitmapBytesLimit) {
+            // Not kept as a failure: once the renderer starts afresh it may decode.
+            warnings_.add("bitmap over the memory budget not drawn", id);
+            return nullptr;
+        }
         QImage image;
         if (const auto* def = movie_.dictionary.get<BitmapDefinition>(id)) {
             std::string why;

@@ -33,6 +33,9 @@ class CharacterCache : public BitmapSource {
     // Decoded bitmaps are kept up to this many bytes; past it the renderer starts afresh after
     // the frame (prepared brushes hold bitmaps too, so everything goes).
     static constexpr std::size_t kBitmapBytesKept = std::size_t{128} << 20;
+    // Within one frame no bitmap is decoded once this many bytes are held, so that a small
+    // movie claiming thousands of the largest bitmaps cannot exhaust memory.
+    static constexpr std::size_t kBitmapBytesLimit = std::size_t{512} << 20;
 
     std::size_t bitmapBytes() const { return bitmapBytes_; }
     void clear();
