@@ -179,5 +179,26 @@ TEST(HostileValues, ThousandsOfMasksOverEverything) {
     EXPECT_NE(image.pixel(0, 0), kRed);    // outside all of them
 }
 
+TEST(HostileValues, SpritesDoublingAtEveryLevelStopAtTheInstanceLimit) {
+    // Each of twenty sprites places the one below twice: a million instances asked for.
+    MovieBuilder m = stageOf(64, 48);
+    m.tag(kDefineShape3, rectShape(1, 0, 0, 2, 2, {255, 0, 0, 255}));
+    for (std::uint16_t id = 2; id <= 21; ++id) {
+        const std::uint16_t below = std::uint16_t(id - 1);
+        const Tag sprite =
+            spriteTag(id, {{placeTag(1, below), placeTag(2, below, 20, 0)}, {moveTag(2, 0, 20)}});
+        m.tag(sprite.code, sprite.body);
+    }
+    m.tag(kPlaceObject2, placeObject(placeAt(1, 21)));
+    m.showFrame();
+    m.showFrame();
+    Scene scene(m.build());
+    drawFitted(scene);
+    scene.player->advance();
+    scene.player->gotoFrame(1);
+    EXPECT_EQ(drawFitted(scene).pixel(0, 0), kRed);
+    EXPECT_GT(scene.player->warnings().instancesOverLimit, 0u);
+}
+
 }  // namespace
 }  // namespace swf::render::test
