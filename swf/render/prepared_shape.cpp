@@ -120,6 +120,13 @@ QPen scalingPen(const LineStyle& l, const QBrush& brush) {
     return pen;
 }
 
+// True when the transform scales both axes alike (rotation and mirroring allowed).
+bool scalesEvenly(const QTransform& t) {
+    const double a = std::hypot(t.m11(), t.m12()), b = std::hypot(t.m21(), t.m22());
+    const double dot = t.m11() * t.m21() + t.m12() * t.m22();
+    return std::abs(a - b) <= 0.01 * std::max(a, b) && std::abs(dot) <= 0.01 * a * b;
+}
+
 // The prepared pen unless the device scale or the colour transform asks for another.
 QPen penFor(const PreparedItem& item, const QBrush& brush, bool tinted, const QTransform& device,
             double stageScale) {
@@ -130,12 +137,15 @@ QPen penFor(const PreparedItem& item, const QBrush& brush, bool tinted, const QT
     const double pixels =
         noScale ? l.width * stageScale : l.width * std::sqrt(std::abs(device.determinant()));
     const bool thin = l.width == 0 || pixels < 1.0;
-    if (!thin && !noScale && !tinted) return item.pen;
+    // A stretched or skewed object keeps strokes of one width all round, as the scaled pen of
+    // the painter would not.
+    const bool uneven = !scalesEvenly(device);
+    if (!thin && !noScale && !uneven && !tinted) return item.pen;
     QPen pen = tinted ? scalingPen(l, brush) : item.pen;
     if (thin) {
         pen.setWidthF(1.0);
         pen.setCosmetic(true);
-    } else if (noScale) {
+    } else if (noScale || uneven) {
         pen.setWidthF(pixels);
         pen.setCosmetic(true);
     }

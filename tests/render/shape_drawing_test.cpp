@@ -165,6 +165,31 @@ TEST(ShapeStroke, WidthsHairlinesAndNonScalingStrokes) {
     }
 }
 
+TEST(ShapeStroke, StretchedObjectsKeepOneStrokeWidth) {
+    // A 40x40 square outline 8 pixels wide, drawn squashed to half its height: its sides and
+    // its top keep one width (the average scale's, 5.7), not 8 across and 4 down.
+    ShapeMaker s;
+    LineStyle l = line(160, rgba(0, 0, 0));
+    s.lines({l}).style(-1, -1, 1).rect(10, 20, 50, 60);
+    QImage image = blankImage(60, 60);
+    QPainter p(&image);
+    p.scale(1.0 / kTwips, 0.5 / kTwips);
+    PaintContext context;
+    context.quality = Quality::Low;
+    paintShape(p, prepareShape(s.shape, false, nullptr), context);
+    p.end();
+    auto run = [&](int x0, int y0, int dx, int dy) {
+        int n = 0;
+        for (int x = x0, y = y0; x >= 0 && y >= 0 && x < 60 && y < 60; x += dx, y += dy)
+            n += qAlpha(image.pixel(x, y)) > 0;
+        return n;
+    };
+    const int across = run(0, 20, 1, 0) / 2;  // both sides on one row
+    const int down = run(30, 0, 0, 1) / 2;    // top and bottom in one column
+    EXPECT_NEAR(across, 6, 1);
+    EXPECT_NEAR(down, 6, 1);
+}
+
 TEST(ShapeStroke, CapsAndJoins) {
     auto tipLength = [](CapStyle cap) {
         ShapeMaker s;
