@@ -4,7 +4,10 @@
 #include "host/application.h"
 #include "host/runtime.h"
 
+#include <QtGlobal>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -17,7 +20,24 @@ const char kUsage[] =
     "  --version  show the version and exit\n"
     "\n"
     "With no movie the frame opens empty; use File > Open to choose one.\n";
+
+const char kNoDisplay[] =
+    "quelmar: cannot open a window: no usable display. Start it in a desktop session, on a\n"
+    "virtual display (xvfb-run -a quelmar MOVIE), or with QT_QPA_PLATFORM=offscreen.\n";
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt aborts a program whose display cannot be reached, which looks like a crash; while the
+// application connects to the display, a fatal message ends it with a plain word instead.
+void reportFailedStart(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (previousHandler) previousHandler(type, context, text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n%s", qPrintable(text), kNoDisplay);
+    std::_Exit(1);
 }
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
@@ -28,7 +48,9 @@ int main(int argc, char** argv) {
         std::printf("quelmar %s\n", QUELMAR_VERSION);
         return 0;
     }
+    previousHandler = qInstallMessageHandler(reportFailedStart);
     host::Application application(argc, argv);
+    qInstallMessageHandler(previousHandler);
     host::setCommandLine(host::commandLineFromArguments(application.arguments().mid(1)));
     app::registerForms();
     app::start();
