@@ -6,6 +6,19 @@
 
 namespace swf::render {
 
+namespace {
+
+bool isOpaque(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 CharacterCache::CharacterCache(const Movie& movie, RenderWarnings& warnings)
     : movie_(movie), warnings_(warnings) {}
 
@@ -22,6 +35,10 @@ const QImage* CharacterCache::bitmap(std::uint16_t id) {
             std::string why;
             image = decodeBitmap(*def, movie_.jpegTables, &why);
             if (image.isNull()) warnings_.add("bitmap not decoded (" + why + ")", id);
+            // Opaque bitmaps are kept without alpha: the painter copies them instead of
+            // blending, and fills of them count as opaque where two fills meet.
+            if (!image.isNull() && isOpaque(image))
+                image = image.convertToFormat(QImage::Format_RGB32);
         }
         bitmapBytes_ += std::size_t(image.sizeInBytes());
         it = bitmaps_.emplace(id, std::move(image)).first;

@@ -64,11 +64,15 @@ Border borderFor(const QImage& image, const QTransform& bitmapToShape, const QRe
 
 QImage withCopiedBorder(const QImage& image, const Border& b) {
     const int w = image.width(), h = image.height();
-    QImage out(w + b.left + b.right, h + b.top + b.bottom, QImage::Format_ARGB32_Premultiplied);
+    const QImage::Format format = image.format() == QImage::Format_RGB32
+                                      ? image.format()
+                                      : QImage::Format_ARGB32_Premultiplied;
+    const QImage in = image.convertToFormat(format);
+    QImage out(w + b.left + b.right, h + b.top + b.bottom, format);
     if (out.isNull()) return image;
     for (int y = 0; y < out.height(); ++y) {
         const auto* src =
-            reinterpret_cast<const QRgb*>(image.constScanLine(std::clamp(y - b.top, 0, h - 1)));
+            reinterpret_cast<const QRgb*>(in.constScanLine(std::clamp(y - b.top, 0, h - 1)));
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) dst[x] = src[std::clamp(x - b.left, 0, w - 1)];
     }
