@@ -265,11 +265,17 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
 
 void FlashControl::onFramesArrived() {
     if (!download_) return;
-    if (!player_ && download_->movie()) {
-        info_ = movieInfo(*download_->movie(), download_->url().toString());
-        startPlayer(download_->movie());
+    try {
+        if (!player_ && download_->movie()) {
+            info_ = movieInfo(*download_->movie(), download_->url().toString());
+            startPlayer(download_->movie());
+        }
+        if (player_) player_->setFramesLoaded(download_->framesLoaded(), download_->isComplete());
+    } catch (const std::exception& e) {
+        // Arriving frames run the movie's first scripts; nothing thrown may reach the event loop.
+        stopWithMessage(QStringLiteral("The movie cannot be played on: %1").arg(e.what()));
+        return;
     }
-    if (player_) player_->setFramesLoaded(download_->framesLoaded(), download_->isComplete());
     reschedule();
     update();
 }
