@@ -162,14 +162,20 @@ Bytes gradientsMovie() {
 Bytes bitmapsMovie() {
     MovieBuilder m = stage();
     const Bytes jpeg = encoded("JPG");
-    // The tables and image parts of one JPEG, for DefineBits with JPEGTables.
-    std::size_t scan = 2;
-    while (scan + 4 <= jpeg.size() && jpeg[scan] == 0xFF && jpeg[scan + 1] != 0xDA)
-        scan += 2 + ((std::size_t(jpeg[scan + 2]) << 8) | jpeg[scan + 3]);
-    Bytes tables(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(scan));
+    // One JPEG split for DefineBits: quantisation and Huffman tables into JPEGTables, the
+    // other segments and the scan into the image, which starts with the stray end-start pair
+    // old encoders wrote.
+    Bytes tables = {0xFF, 0xD8}, image = {0xFF, 0xD9, 0xFF, 0xD8};
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA) {
+        const std::size_t end = at + 2 + ((std::size_t(jpeg[at + 2]) << 8) | jpeg[at + 3]);
+        Bytes& part = (jpeg[at + 1] == 0xDB || jpeg[at + 1] == 0xC4) ? tables : image;
+        part.insert(part.end(), jpeg.begin() + std::ptrdiff_t(at),
+                    jpeg.begin() + std::ptrdiff_t(std::min(end, jpeg.size())));
+        at = end;
+    }
     tables.insert(tables.end(), {0xFF, 0xD9});
-    Bytes image = {0xFF, 0xD9, 0xFF, 0xD8};  // the stray pair old encoders wrote
-    image.insert(image.end(), jpeg.begin(), jpeg.end());
+    image.insert(image.end(), jpeg.begin() + std::ptrdiff_t(std::min(at, jpeg.size())), jpeg.end());
     m.tag(kJPEGTables, tables);
     m.tag(kDefineBits, defineBitsJpeg(1, image));
     m.tag(kDefineBitsJPEG2, defineBitsJpeg(2, jpeg));
