@@ -28,11 +28,17 @@ void addEdge(QPainterPath& path, const Edge& e) {
 }
 
 // Chains a style's edges into closed contours: from any unused edge, keep taking an unused
-// edge that starts where the last one ended until the contour is back at its start.
+// edge that starts where the last one ended until the contour is back at its start. Each point
+// lists the edges starting there in order, with a cursor past those already used, so that a
+// point where thousands of edges meet costs no more than one where two do.
 QPainterPath joinContours(const std::vector<Edge>& edges, Qt::FillRule rule) {
-    std::unordered_multimap<std::uint64_t, std::size_t> byStart;
+    struct Starts {
+        std::vector<std::size_t> edges;
+        std::size_t unused = 0;  // no edge before this one is unused
+    };
+    std::unordered_map<std::uint64_t, Starts> byStart;
     byStart.reserve(edges.size());
-    for (std::size_t i = 0; i < edges.size(); ++i) byStart.emplace(edges[i].from.key(), i);
+    for (std::size_t i = 0; i < edges.size(); ++i) byStart[edges[i].from.key()].edges.push_back(i);
     std::vector<bool> used(edges.size(), false);
 
     QPainterPath path;
@@ -45,15 +51,13 @@ QPainterPath joinContours(const std::vector<Edge>& edges, Qt::FillRule rule) {
         addEdge(path, edges[first]);
         Point at = edges[first].to;
         while (!(at == start)) {
-            auto [lo, hi] = byStart.equal_range(at.key());
-            std::size_t next = edges.size();
-            for (auto it = lo; it != hi; ++it) {
-                if (!used[it->second]) {
-                    next = it->second;
-                    break;
-                }
-            }
-            if (next == edges.size()) break;  // an open contour: closing it is the best guess
+            auto found = byStart.find(at.key());
+            if (found == byStart.end()) break;  // an open contour: closing it is the best guess
+            Starts& starts = found->second;
+            while (starts.unused < starts.edges.size() && used[starts.edges[starts.unused]])
+                ++starts.unused;
+            if (starts.unused == starts.edges.size()) break;
+            const std::size_t next = starts.edges[starts.unused];
             used[next] = true;
             addEdge(path, edges[next]);
             at = edges[next].to;
@@ -131,7 +135,7 @@ class GroupCollector {
             out_.bounds |= group.fills.back().path.boundingRect();
         }
         for (auto& [style, edges] : lines_) {
-            group.lines.push_back({std::uint16_t(style), chainLines(edges)});
+            group.lines.push_back({std::uint16_t(style), chainLines(edges), {}});
             out_.bounds |= group.lines.back().path.boundingRect();
         }
         out_.groups.push_back(std::move(group));

@@ -200,5 +200,22 @@ TEST(HostileValues, SpritesDoublingAtEveryLevelStopAtTheInstanceLimit) {
     EXPECT_GT(scene.player->warnings().instancesOverLimit, 0u);
 }
 
+TEST(HostileValues, TensOfThousandsOfEdgesThroughOnePoint) {
+    // A fill drawn as spokes going out from the centre and back: every edge meets every other at
+    // the centre, and joining them into contours must not compare each with all the others.
+    MovieBuilder m = stageOf(64, 48);
+    ShapeDesc s;
+    s.fills = {Fill::solid({255, 0, 0, 255})};
+    s.moveStyle(32 * kPx, 24 * kPx, -1, 1, -1);
+    for (int i = 0; i < 40000; ++i) {
+        const int dx = (i % 7 - 3) * 100, dy = (i % 5 - 2) * 100 + 1;
+        s.lineBy(dx, dy).lineBy(40, 0).lineBy(-dx - 40, -dy);
+    }
+    m.tag(kDefineShape3, defineShape(1, {0, 64 * kPx, 0, 48 * kPx}, s, 3));
+    Scene scene(oneFrame(m, kPlaceObject2, placeObject(placeAt(1, 1))));
+    const QImage image = drawFitted(scene);
+    EXPECT_EQ(image.pixel(0, 0), 0xffffffff);
+}
+
 }  // namespace
 }  // namespace swf::render::test
