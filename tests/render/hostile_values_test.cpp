@@ -217,5 +217,63 @@ TEST(HostileValues, TensOfThousandsOfEdgesThroughOnePoint) {
     EXPECT_EQ(image.pixel(0, 0), 0xffffffff);
 }
 
+struct FieldCase {
+    const char* name;
+    bool html, outlines, wordWrap;
+    std::string text;
+};
+
+class HostileFields : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(HostileFields, LayOutInBoundedTime) {
+    render::testing::ensureGuiApplication();
+    const FieldCase& c = GetParam();
+    MovieBuilder m = stageOf(64, 48);
+    FontSpec font;
+    font.id = 1;
+    font.name = "Squares";
+    font.glyphs = {squareGlyph(0, -800, 800)};
+    font.codes = {u'W'};
+    font.layout = true;
+    font.advances = {1000};
+    m.tag(kDefineFont2, defineFont2Body(font));
+    EditTextSpec field;
+    field.id = 2;
+    field.bounds = {0, 64 * kPx, 0, 48 * kPx};
+    field.fontHeight = 200;
+    field.wordWrap = c.wordWrap;
+    field.multiline = true;
+    field.html = c.html;
+    field.useOutlines = c.outlines;
+    if (c.outlines) field.fontId = 1;
+    field.color = Color{255, 0, 0, 255};
+    field.text = c.text;
+    m.tag(kDefineEditText, defineEditTextBody(field));
+    Scene scene(oneFrame(m, kPlaceObject2, placeObject(placeAt(1, 2))));
+    const QImage image = drawFitted(scene);
+    bool ink = false;
+    for (int y = 0; y < image.height() && !ink; ++y)
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = render::testing::isInk(image.pixel(x, y), 0xffffffff);
+    EXPECT_TRUE(ink);
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HostileFields,
+    ::testing::Values(
+        FieldCase{"OneLongWordWrapped", false, false, true, std::string(60000, 'W')},
+        FieldCase{"OneLongWordInOutlines", false, true, true, std::string(60000, 'W')},
+        FieldCase{"ManyShortLines", false, true, true, repeated("W\r", 30000)},
+        FieldCase{"ManyWords", false, false, true, repeated("WW ", 20000)},
+        FieldCase{"DeepMarkup", true, false, true, repeated("<font size=\"+1\"><b>", 8000) + "WWW"},
+        FieldCase{"ManyParagraphs", true, true, false, repeated("<p>W</p>", 10000)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace swf::render::test
