@@ -1,12 +1,10 @@
 // The bitmap decoders: JPEG with shared tables and stray markers, embedded PNG and GIF, alpha
 // planes, and every lossless pixel format.
-#include <QtGlobal>
-
 #include "fuzz/bitmap_input.h"
+#include "fuzz/qt_fuzzing.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Damaged images make Qt's decoders talk; the fuzzer's output should show findings only.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    swf::fuzzing::silenceQt();
     return 0;
 }
 

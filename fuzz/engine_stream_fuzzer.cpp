@@ -1,17 +1,10 @@
 // The engine on a movie that arrives in pieces, as from the web: the player and renderer work
 // on a movie that grows under them.
-#include <QGuiApplication>
-
 #include "fuzz/engine_run.h"
-
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
+#include "fuzz/qt_fuzzing.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    swf::fuzzing::startGuiApplication(argc, argv);
     return 0;
 }
 
