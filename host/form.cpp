@@ -51,6 +51,9 @@ void Form::create() {
             auto* main = new QMainWindow;
             mdiArea_ = new QMdiArea(main);
             mdiArea_->setObjectName("MdiArea");
+            // A child reaching past the frame's edges stays reachable, as in an MDI frame.
+            mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             main->setCentralWidget(mdiArea_);
             client_ = mdiArea_;
             window_ = main;

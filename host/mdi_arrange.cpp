@@ -19,11 +19,17 @@ QList<QMdiSubWindow*> visibleWindows(QMdiArea* area, bool minimized) {
     return out;
 }
 
+// The room the windows are arranged in: the whole area, as it is once they fit and the scroll
+// bars that a window reaching past the edges brought up are gone again.
+QRect arrangeRect(QMdiArea* area) {
+    return QRect(QPoint(0, 0), area->contentsRect().size());
+}
+
 // Splits the area into equal bands along one axis; the last band takes the remainder.
 void tile(QMdiArea* area, bool stacked) {
     const QList<QMdiSubWindow*> windows = visibleWindows(area, false);
     if (windows.isEmpty()) return;
-    const QRect r = area->viewport()->rect();
+    const QRect r = arrangeRect(area);
     const int n = static_cast<int>(windows.size());
     const int extent = stacked ? r.height() : r.width();
     const int band = std::max(1, extent / n);
@@ -42,7 +48,7 @@ void tile(QMdiArea* area, bool stacked) {
 // size hint, which for a form without a layout is a bare title bar.
 void cascade(QMdiArea* area) {
     const QList<QMdiSubWindow*> windows = visibleWindows(area, false);
-    const QRect r = area->viewport()->rect();
+    const QRect r = arrangeRect(area);
     int offset = 0;
     for (QMdiSubWindow* w : windows) {
         if (w->isMaximized()) w->showNormal();
@@ -56,7 +62,7 @@ void cascade(QMdiArea* area) {
 }
 
 void arrangeIcons(QMdiArea* area) {
-    const QRect r = area->viewport()->rect();
+    const QRect r = arrangeRect(area);
     int x = 0;
     int y = r.height();
     for (QMdiSubWindow* w : visibleWindows(area, true)) {

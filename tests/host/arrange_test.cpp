@@ -1,6 +1,7 @@
 #include "runtime_fixture.h"
 
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 namespace hosttest {
 namespace {
@@ -62,6 +63,20 @@ TEST_F(ArrangeTest, CascadeCutsBackAWindowLargerThanTheArea) {
     frame->Arrange(0);
     EXPECT_TRUE(area.contains(second->geometry()));
     EXPECT_GT(second->height(), area.height() / 2);
+}
+
+TEST_F(ArrangeTest, AWindowReachingPastTheFrameCanBeScrolledTo) {
+    QMdiArea* mdi = frame->mdiArea();
+    second->move(area.width() - 20, area.height() - 20);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mdi->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(mdi->horizontalScrollBar()->isVisible());
+    frame->Arrange(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mdi->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(mdi->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(first->width(), area.width()) << "tiled to the whole area, not beside the bars";
+    EXPECT_EQ(second->geometry().bottom(), area.bottom());
 }
 
 TEST_F(ArrangeTest, ArrangeIconsLinesUpMinimizedWindowsAlongTheBottom) {
