@@ -112,7 +112,7 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
 std::int64_t filterBudget(QSize device) {
     // Thirty-two sweeps of the whole device, and enough for small views to blur properly.
     return 32 * std::int64_t(std::max(device.width(), 0)) * std::max(device.height(), 0) +
-           (std::int64_t{1} << 22);
+           (std::int64_t{1} << 20);
 }
 
 int filtersMargin(const std::vector<LayerFilter>& filters, QSize device) {
