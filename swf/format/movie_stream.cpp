@@ -67,6 +67,9 @@ void MovieStream::State::tryHeader(bool final) {
         movie.header = readHeader(signature, data);
     } catch (const FormatError& e) {
         if (e.kind() != ErrorKind::Truncated) throw;
+        // Damaged compressed data stops the input early; say so rather than that the file ended.
+        if (inflater && inflater->failed())
+            throw FormatError(ErrorKind::DamagedHeader, e.offset(), inflater->error());
         if (final || inputStopped)
             throw FormatError(ErrorKind::DamagedHeader, e.offset(), "file ends inside its header");
         return;

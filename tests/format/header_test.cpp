@@ -72,6 +72,22 @@ TEST(Header, FatalErrorsCarryTheirKindAndOffset) {
     }
 }
 
+TEST(Header, DamageInTheCompressedHeaderIsNamedAsSuch) {
+    for (auto c : {testing::Compression::Zlib, testing::Compression::Lzma}) {
+        Bytes file = MovieBuilder().compression(c).version(13).showFrame().build();
+        Bytes damaged(file.begin(), file.begin() + 8);
+        damaged.insert(damaged.end(), 200, 0xFF);
+        try {
+            parseMovie(damaged);
+            ADD_FAILURE() << "no error";
+        } catch (const FormatError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::DamagedHeader) << e.what();
+            const std::string codec = c == testing::Compression::Zlib ? "zlib" : "LZMA";
+            EXPECT_NE(e.detail().find(codec), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(Header, CompressedBombIsRefusedAtTheCapQuickly) {
     // 64 MiB of zeros inside one tag compress to a few tens of kilobytes.
     Bytes zeros(64u << 20, 0);
