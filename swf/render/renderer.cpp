@@ -97,6 +97,7 @@ void Renderer::Impl::drawList(QPainter& painter, const DisplayList& list, const 
             painter.restore();
         }
     };
+    painter.save();  // what drawing the list changes in the painter ends with it
     for (const DisplayObject& o : list) {
         auto ended = [&](const Mask& m) { return m.clipDepth < o.depth; };
         const auto first = std::find_if(masks.begin(), masks.end(), ended);
@@ -121,6 +122,7 @@ void Renderer::Impl::drawList(QPainter& painter, const DisplayList& list, const 
         if (emptyMasks == 0) drawObject(painter, o, state);
     }
     popTo(0);
+    painter.restore();
 }
 
 void Renderer::Impl::drawObject(QPainter& painter, const DisplayObject& o,
