@@ -44,13 +44,29 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
         if (const auto* b = std::get_if<BlurFilter>(&f)) {
             out.push_back(BlurParams{b->blurX * scale, b->blurY * scale, b->passes});
         } else if (const auto* s = std::get_if<DropShadowFilter>(&f)) {
-            out.push_back(ShadowParams{toQColor(s->color), s->blurX * scale, s->blurY * scale,
-                                       s->angle, s->distance * scale, s->strength, s->passes,
-                                       s->inner, s->knockout, !s->compositeSource});
+            out.push_back(ShadowParams{toQColor(s->color),
+                                       s->blurX * scale,
+                                       s->blurY * scale,
+                                       s->angle,
+                                       s->distance * scale,
+                                       s->strength,
+                                       s->passes,
+                                       s->inner,
+                                       s->knockout,
+                                       !s->compositeSource,
+                                       {}});
         } else if (const auto* g = std::get_if<GlowFilter>(&f)) {
-            out.push_back(ShadowParams{toQColor(g->color), g->blurX * scale, g->blurY * scale, 0, 0,
-                                       g->strength, g->passes, g->inner, g->knockout,
-                                       !g->compositeSource});
+            out.push_back(ShadowParams{toQColor(g->color),
+                                       g->blurX * scale,
+                                       g->blurY * scale,
+                                       0,
+                                       0,
+                                       g->strength,
+                                       g->passes,
+                                       g->inner,
+                                       g->knockout,
+                                       !g->compositeSource,
+                                       {}});
         } else if (const auto* m = std::get_if<ColorMatrixFilter>(&f)) {
             out.push_back(m->matrix);
         } else if (const auto* b = std::get_if<BevelFilter>(&f)) {
@@ -86,7 +102,8 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
                                   gf->passes,
                                   gf->inner,
                                   gf->knockout,
-                                  !gf->compositeSource};
+                                  !gf->compositeSource,
+                                  {}};
                 glow.gradient = gradientColors(gf->stops);
                 out.push_back(std::move(glow));
             }
@@ -131,12 +148,16 @@ std::vector<LayerFilter> affordableFilters(const std::vector<LayerFilter>& filte
                                            std::int64_t pixels, std::int64_t& budget,
                                            RenderWarnings& warnings) {
     // Blurs cost a sweep of the layer per pass whatever their width; a shadow adds two more
-    // sweeps to build and compose, a bevel is two shadows, a colour matrix is one sweep.
+    // sweeps to build and compose, a bevel is two shadows, a convolution reads its whole kernel
+    // for every pixel, a colour matrix is one sweep.
     auto sweeps = [](const LayerFilter& f) -> std::int64_t {
         if (const auto* b = std::get_if<BlurParams>(&f)) return std::clamp(b->passes, 1, 15);
         if (const auto* s = std::get_if<ShadowParams>(&f)) return std::clamp(s->passes, 1, 15) + 2;
         if (const auto* b = std::get_if<BevelParams>(&f))
             return 2 * (std::clamp(b->passes, 1, 15) + 2);
+        if (const auto* c = std::get_if<ConvolutionParams>(&f))
+            return std::int64_t{std::clamp(c->columns, 1, kMaxKernelSide)} *
+                   std::clamp(c->rows, 1, kMaxKernelSide);
         return 1;
     };
     std::vector<LayerFilter> out;
