@@ -127,9 +127,10 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
 }
 
 std::int64_t filterBudget(QSize device) {
-    // Thirty-two sweeps of the whole device, and enough for small views to blur properly.
+    // Thirty-two sweeps of the whole device, and a quarter million pixels more so that small
+    // views blur properly.
     return 32 * std::int64_t(std::max(device.width(), 0)) * std::max(device.height(), 0) +
-           (std::int64_t{1} << 20);
+           (std::int64_t{1} << 18);
 }
 
 int filtersMargin(const std::vector<LayerFilter>& filters, QSize device) {
@@ -160,15 +161,29 @@ std::vector<LayerFilter> affordableFilters(const std::vector<LayerFilter>& filte
                    std::clamp(c->rows, 1, kMaxKernelSide);
         return 1;
     };
+    // A blurring filter that does not fit gets as many passes as still fit, so that it shows
+    // softer rather than not at all; false when not even one pass fits.
+    auto fewerPasses = [](LayerFilter& f, std::int64_t affordable) {
+        auto fit = [&](int& passes, std::int64_t perPass, std::int64_t fixed) {
+            const std::int64_t n = (affordable - fixed) / perPass;
+            if (n < 1) return false;
+            passes = int(std::min<std::int64_t>(n, passes));
+            return true;
+        };
+        if (auto* b = std::get_if<BlurParams>(&f)) return fit(b->passes, 1, 0);
+        if (auto* s = std::get_if<ShadowParams>(&f)) return fit(s->passes, 1, 2);
+        if (auto* b = std::get_if<BevelParams>(&f)) return fit(b->passes, 2, 4);
+        return false;
+    };
+    const std::int64_t area = std::max<std::int64_t>(pixels, 1);
     std::vector<LayerFilter> out;
-    for (const LayerFilter& f : filters) {
-        const std::int64_t work = sweeps(f) * std::max<std::int64_t>(pixels, 1);
-        if (work > budget) {
-            warnings.add("filters over the drawing budget not drawn");
-            break;
+    for (LayerFilter f : filters) {
+        if (sweeps(f) * area > budget) {
+            warnings.add("filters cut short by the drawing budget");
+            if (!fewerPasses(f, budget / area)) break;
         }
-        budget -= work;
-        out.push_back(f);
+        budget -= sweeps(f) * area;
+        out.push_back(std::move(f));
     }
     return out;
 }

@@ -17,18 +17,19 @@ int windowFor(double blur) {
 }
 
 // One box pass over `count` samples spaced `step` bytes apart; samples past either end read as
-// `outside`.
+// `outside`. The samples are copied with that padding on both sides, so the sliding sum needs
+// no bounds checks.
 void boxLine(std::uint8_t* line, int count, std::ptrdiff_t step, int window, int outside,
              std::vector<int>& scratch) {
-    scratch.resize(count);
-    for (int i = 0; i < count; ++i) scratch[i] = line[i * step];
-    const int left = window / 2, right = window - 1 - left;
-    auto sample = [&](int i) { return (i < 0 || i >= count) ? outside : scratch[i]; };
+    const int left = window / 2;
+    scratch.assign(std::size_t(count) + std::size_t(window), outside);
+    int* padded = scratch.data();  // padded[k] is sample k - left
+    for (int i = 0; i < count; ++i) padded[left + i] = line[i * step];
     long sum = 0;
-    for (int j = -left; j <= right; ++j) sum += sample(j);
+    for (int k = 0; k < window; ++k) sum += padded[k];
     for (int i = 0; i < count; ++i) {
         line[i * step] = std::uint8_t((sum + window / 2) / window);
-        sum += sample(i + right + 1) - sample(i - left);
+        sum += padded[i + window] - padded[i];
     }
 }
 

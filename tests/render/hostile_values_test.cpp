@@ -47,7 +47,7 @@ TEST(HostileValues, HundredsOfWideBlursStayWithinTheFilterBudget) {
     p.filterList = filterList(std::vector<FilterDesc>(300, blur));
     Scene scene(oneFrame(m, kPlaceObject3, placeObject(p)));
     const QImage image = drawFitted(scene);
-    EXPECT_EQ(warningCount(scene, "filters over the drawing budget not drawn"), 1);
+    EXPECT_EQ(warningCount(scene, "filters cut short by the drawing budget"), 1);
     // Some blurs were afforded: the square's edge is soft.
     EXPECT_NE(image.pixel(16, 24), kRed);
 }
