@@ -51,8 +51,15 @@ fuzz() {
     mkdir -p "$corpus"
     [ -x build/bin/quelmar-fuzz-seeds ] && build/bin/quelmar-fuzz-seeds "$corpus"
     echo "Fuzzing $name for ${seconds}s"
-    "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-      "$corpus" fuzz/regressions/"${name%_fuzzer}" 2>&1 | tail -n 5
+    # A finding is written to build-fuzz/findings and its report printed in full.
+    mkdir -p build-fuzz/findings
+    if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+      -artifact_prefix=build-fuzz/findings/"$name"- "$corpus" fuzz/regressions/"${name%_fuzzer}" \
+      >build-fuzz/"$name".log 2>&1; then
+      grep -v '^#[0-9]' build-fuzz/"$name".log | tail -n 80
+      return 1
+    fi
+    grep -E '^Done' build-fuzz/"$name".log || true
   done
 }
 

@@ -21,12 +21,13 @@ void setError(std::string* error, std::string text) {
 // Inflates exactly `expected` bytes; a stream that ends early is padded with zeros so that a
 // slightly short bitmap still shows, but a stream that yields nothing at all is refused.
 bool inflateExactly(ByteSpan in, std::size_t expected, std::vector<std::uint8_t>& out) {
-    out.assign(expected, 0);
+    out.clear();
     if (expected == 0) return true;
     if (in.empty() || in.size() > UINT_MAX) return false;
     // zlib cannot expand data by more than about a thousand times, so a size claim beyond that
     // is a lie and is refused before any memory is spent on it.
     if (expected / 1100 > in.size() + 64) return false;
+    out.assign(expected, 0);
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
     z.next_in = const_cast<Bytef*>(in.data());
