@@ -39,6 +39,9 @@ run_tests() {  # run_tests DIR
 
 fuzz() {
   local seconds=${QUELMAR_FUZZ_SECONDS:-60}
+  # A fixed seed makes a run repeatable, so a finding can be replayed from the same start;
+  # QUELMAR_FUZZ_SEED=0 lets libFuzzer pick one.
+  local seed=${QUELMAR_FUZZ_SEED:-1}
   # The format library and the engine (player, renderer) instrumented; no windows, tests or
   # benchmarks.
   build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DQUELMAR_FUZZ=ON -DQUELMAR_GUI=ON \
@@ -53,7 +56,7 @@ fuzz() {
     echo "Fuzzing $name for ${seconds}s"
     # A finding is written to build-fuzz/findings and its report printed in full.
     mkdir -p build-fuzz/findings
-    if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    if ! "$fuzzer" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
       -artifact_prefix=build-fuzz/findings/"$name"- "$corpus" fuzz/regressions/"${name%_fuzzer}" \
       >build-fuzz/"$name".log 2>&1; then
       grep -v '^#[0-9]' build-fuzz/"$name".log | tail -n 80
