@@ -30,10 +30,10 @@ QColor mixLinear(const QColor& a, const QColor& b, double t) {
 // between the given ones.
 constexpr int kLinearRgbSteps = 8;
 
-QGradientStops qtStops(const GradientSpec& spec, const ColorTransform* cx) {
+QGradientStops qtStops(const GradientSpec& desc, const ColorTransform* cx) {
     std::vector<GradientStop> stops(
-        spec.stops.begin(),
-        spec.stops.begin() + std::min<std::size_t>(spec.stops.size(), kMaxGradientStops));
+        desc.stops.begin(),
+        desc.stops.begin() + std::min<std::size_t>(desc.stops.size(), kMaxGradientStops));
     for (auto& s : stops) {
         s.ratio = std::clamp(s.ratio, 0, 255);
         if (cx) s.color = cx->apply(s.color);
@@ -45,7 +45,7 @@ QGradientStops qtStops(const GradientSpec& spec, const ColorTransform* cx) {
     QGradientStops out;
     for (std::size_t i = 0; i < stops.size(); ++i) {
         const double at = stops[i].ratio / 255.0;
-        if (spec.interpolation == GradientSpec::Interpolation::LinearRgb && i > 0 &&
+        if (desc.interpolation == GradientSpec::Interpolation::LinearRgb && i > 0 &&
             stops[i].ratio > stops[i - 1].ratio) {
             const double from = stops[i - 1].ratio / 255.0;
             for (int k = 1; k < kLinearRgbSteps; ++k) {
@@ -66,10 +66,10 @@ QGradientStops qtStops(const GradientSpec& spec, const ColorTransform* cx) {
 
 }  // namespace
 
-QBrush makeGradientBrush(const GradientSpec& spec, const ColorTransform* cx) {
+QBrush makeGradientBrush(const GradientSpec& desc, const ColorTransform* cx) {
     const double r = kGradientSquareHalf;
     QGradient gradient;
-    switch (spec.kind) {
+    switch (desc.kind) {
         case GradientSpec::Kind::Linear:
             gradient = QLinearGradient(-r, 0, r, 0);
             break;
@@ -77,12 +77,12 @@ QBrush makeGradientBrush(const GradientSpec& spec, const ColorTransform* cx) {
             gradient = QRadialGradient(0, 0, r);
             break;
         case GradientSpec::Kind::Focal: {
-            const double focal = std::clamp(spec.focalPoint, -0.98, 0.98) * r;
+            const double focal = std::clamp(desc.focalPoint, -0.98, 0.98) * r;
             gradient = QRadialGradient(QPointF(0, 0), r, QPointF(focal, 0));
             break;
         }
     }
-    switch (spec.spread) {
+    switch (desc.spread) {
         case GradientSpec::Spread::Pad:
             gradient.setSpread(QGradient::PadSpread);
             break;
@@ -93,9 +93,9 @@ QBrush makeGradientBrush(const GradientSpec& spec, const ColorTransform* cx) {
             gradient.setSpread(QGradient::RepeatSpread);
             break;
     }
-    gradient.setStops(qtStops(spec, cx));
+    gradient.setStops(qtStops(desc, cx));
     QBrush brush(gradient);
-    brush.setTransform(spec.matrix);
+    brush.setTransform(desc.matrix);
     return brush;
 }
 

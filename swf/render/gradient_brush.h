@@ -35,6 +35,6 @@ constexpr double kGradientSquareHalf = 16384.0;
 
 // A brush whose transform places the gradient in shape coordinates. The colour transform, when
 // given, is applied to every stop.
-QBrush makeGradientBrush(const GradientSpec& spec, const ColorTransform* cx = nullptr);
+QBrush makeGradientBrush(const GradientSpec& desc, const ColorTransform* cx = nullptr);
 
 }  // namespace swf::render
