@@ -188,8 +188,8 @@ void MovieClip::syncAll() {
     for (const auto& entry : list_.objects_) depths.push_back(entry.first);
     for (const auto& entry : table_) depths.push_back(entry.first);
     // Plain algorithms: clang 14 cannot compile the ranges forms with this standard library.
-    std::inplace_merge(depths.begin(),
-                       depths.begin() + static_cast<std::ptrdiff_t>(list_.size()), depths.end());
+    std::inplace_merge(depths.begin(), depths.begin() + static_cast<std::ptrdiff_t>(list_.size()),
+                       depths.end());
     depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
     for (int depth : depths) syncDepth(depth);
 }

@@ -1,5 +1,5 @@
-#include "qt_test_application.h"
 #include "resources/icons.h"
+#include "qt_test_application.h"
 
 #include <gtest/gtest.h>
 
