@@ -16,20 +16,20 @@ bool isBitmapFill(FillType t) {
 }
 
 GradientSpec gradientSpec(const FillStyle& style) {
-    GradientSpec spec;
-    spec.kind = style.type == FillType::LinearGradient  ? GradientSpec::Kind::Linear
+    GradientSpec desc;
+    desc.kind = style.type == FillType::LinearGradient  ? GradientSpec::Kind::Linear
                 : style.type == FillType::FocalGradient ? GradientSpec::Kind::Focal
                                                         : GradientSpec::Kind::Radial;
-    spec.spread = style.gradient.spread == SpreadMode::Reflect  ? GradientSpec::Spread::Reflect
+    desc.spread = style.gradient.spread == SpreadMode::Reflect  ? GradientSpec::Spread::Reflect
                   : style.gradient.spread == SpreadMode::Repeat ? GradientSpec::Spread::Repeat
                                                                 : GradientSpec::Spread::Pad;
-    spec.interpolation = style.gradient.interpolation == InterpolationMode::Linear
+    desc.interpolation = style.gradient.interpolation == InterpolationMode::Linear
                              ? GradientSpec::Interpolation::LinearRgb
                              : GradientSpec::Interpolation::Rgb;
-    spec.focalPoint = style.gradient.focalPoint;
-    for (const auto& s : style.gradient.stops) spec.stops.push_back({s.ratio, toQColor(s.color)});
-    spec.matrix = toQTransform(style.matrix);
-    return spec;
+    desc.focalPoint = style.gradient.focalPoint;
+    for (const auto& s : style.gradient.stops) desc.stops.push_back({s.ratio, toQColor(s.color)});
+    desc.matrix = toQTransform(style.matrix);
+    return desc;
 }
 
 // A clipped bitmap shows its edge pixels beyond its edges. A texture brush repeats instead, so

@@ -10,22 +10,22 @@ namespace swf::render {
 namespace {
 
 // Paints a 200x20 strip with the gradient square mapped onto x 50..150 (centred at 100, 10).
-QImage paintStrip(GradientSpec spec, const ColorTransform* cx = nullptr) {
-    spec.matrix = QTransform::fromScale(50 / kGradientSquareHalf, 50 / kGradientSquareHalf) *
+QImage paintStrip(GradientSpec desc, const ColorTransform* cx = nullptr) {
+    desc.matrix = QTransform::fromScale(50 / kGradientSquareHalf, 50 / kGradientSquareHalf) *
                   QTransform::fromTranslate(100, 10);
     QImage image(200, 20, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    p.fillRect(image.rect(), makeGradientBrush(spec, cx));
+    p.fillRect(image.rect(), makeGradientBrush(desc, cx));
     return image;
 }
 
 GradientSpec blackToWhite(GradientSpec::Kind kind, GradientSpec::Spread spread) {
-    GradientSpec spec;
-    spec.kind = kind;
-    spec.spread = spread;
-    spec.stops = {{0, Qt::black}, {255, Qt::white}};
-    return spec;
+    GradientSpec desc;
+    desc.kind = kind;
+    desc.spread = spread;
+    desc.stops = {{0, Qt::black}, {255, Qt::white}};
+    return desc;
 }
 
 int grey(const QImage& image, int x) {
