@@ -10,7 +10,7 @@
 
 namespace app {
 
-using host::DispId;
+using control::DispId;
 using movie::flash;
 
 void showDialog(const QString& className) {
@@ -26,7 +26,7 @@ void toggleLoop() {
     host::MenuEntry& loop = frame().menu("Loop");
     const bool on = !loop.Checked();
     loop.setChecked(on);
-    flash().put(DispId::Loop, host::VariantBool::of(on));
+    flash().put(DispId::Loop, control::VariantBool::of(on));
 }
 
 // Zoom In and Zoom Out step only from inside the 60..100 window, tested before the step.

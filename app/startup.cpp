@@ -7,8 +7,8 @@
 
 namespace app {
 
-using host::DispId;
-using host::VariantBool;
+using control::DispId;
+using control::VariantBool;
 using movie::flash;
 using movie::player;
 

@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "bench_application.h"
-#include "host/flash_control.h"
+#include "control/flash_control.h"
 #include "swf/player/player.h"
 #include "timeline_tags.h"
 
@@ -101,10 +101,10 @@ struct ControlUnderTest {
              ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (now) control.setTimeSource([now] { return *now; });
-        control.put(host::DispId::Movie, file.fileName());
+        control.put(control::DispId::Movie, file.fileName());
     }
     QTemporaryDir dir;
-    host::FlashControl control;
+    control::FlashControl control;
 };
 
 double processCpuSeconds() {
@@ -120,12 +120,12 @@ void BM_ControlPlaysTenSeconds(benchmark::State& state) {
     }
     std::chrono::nanoseconds now = std::chrono::seconds(1);
     ControlUnderTest setup(&now);
-    host::FlashControl& control = setup.control;
+    control::FlashControl& control = setup.control;
     double cpu = 0;
     int drawn = 0;
     for (auto _ : state) {
-        control.call(host::DispId::Rewind);
-        control.call(host::DispId::Play);
+        control.call(control::DispId::Rewind);
+        control.call(control::DispId::Play);
         const int before = control.frame().drawings();
         const double start = processCpuSeconds();
         for (int f = 0; f < kFramesPerSecond * kSeconds; ++f) {
@@ -149,7 +149,7 @@ void BM_ControlHaltedTenSeconds(benchmark::State& state) {
         return;
     }
     ControlUnderTest setup(nullptr);
-    setup.control.call(host::DispId::Stop);
+    setup.control.call(control::DispId::Stop);
     // The first picture is drawn before measuring: only the time halted counts.
     setup.control.repaint();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -96,7 +96,7 @@ void frmOpen::OKButton_Click() {
     try {
         host::Unload(movie::Player::kClassName);
         OpenFile = movie::MovieTitleFromPath(way_->text());
-        movie::flash().call(host::DispId::Play);
+        movie::flash().call(control::DispId::Play);
         host::Load(movie::Player::kClassName);
         movie::player().setCaption(OpenFile);
         if (way_->text().size() < kShortestEntry) {
@@ -105,7 +105,7 @@ void frmOpen::OKButton_Click() {
             OpenFile = "";
             return;
         }
-        movie::flash().put(host::DispId::Movie, way_->text());
+        movie::flash().put(control::DispId::Movie, way_->text());
         movie::player().FitToMovie();
         host::Unload(kClassName);
     } catch (const host::RuntimeError& error) {

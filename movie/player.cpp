@@ -33,7 +33,7 @@ void Player::design() {
 
     // The control starts in its design settings: no movie, playing, looping, high quality,
     // show-all scaling.
-    flash_ = host::createMovieControl(client());
+    flash_ = control::createMovieControl(client());
     flash_->setObjectName("Flash");
     flash_->move(0, 0);
     flash_->setHeight(3015);
@@ -42,7 +42,7 @@ void Player::design() {
 }
 
 void Player::Form_Load() {
-    Flash().call(host::DispId::Play);
+    Flash().call(control::DispId::Play);
     host::form("Main").menu("WindowName").setCaption("&1 " + Caption());
 }
 
@@ -63,7 +63,7 @@ void Player::FitToMovie() {
 Player& player() {
     return host::form<Player>();
 }
-host::MovieControl& flash() {
+control::MovieControl& flash() {
     return player().Flash();
 }
 

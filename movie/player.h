@@ -3,8 +3,8 @@
 // The movie window: an MDI child holding the movie control `Flash`, keeping it fitted to the
 // window and announcing itself in the frame's Window menu when loaded.
 
+#include "control/movie_control.h"
 #include "host/form.h"
-#include "host/movie_control.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ class Player : public host::Form {
     static inline const QString kClassName = QStringLiteral("Player");
     Player();
 
-    host::MovieControl& Flash() { return *flash_; }
+    control::MovieControl& Flash() { return *flash_; }
     // Grows the window around the control: 800 twips more than its height, 100 more than its
     // width; the resize handler then refits the control.
     void FitToMovie();
@@ -27,12 +27,12 @@ class Player : public host::Form {
     void Form_Resize() override;
 
   private:
-    host::MovieControl* flash_ = nullptr;
+    control::MovieControl* flash_ = nullptr;
 };
 
 // The default movie window and its control, loading a fresh window when none is loaded.
 Player& player();
-host::MovieControl& flash();
+control::MovieControl& flash();
 
 // The caption for a movie: the text after the last "/" or "\", or, for text that starts with a
 // URL scheme ("http://..."), the whole text.

@@ -2,13 +2,13 @@
 
 #include "app/forms.h"
 #include "app/main_form.h"
-#include "host/flash_control.h"
-#include "host/recording_movie_control.h"
+#include "control/flash_control.h"
 #include "host/runtime.h"
-#include "host/scripted_interaction.h"
 #include "movie/player.h"
 #include "qt_print.h"
 #include "qt_test_application.h"
+#include "recording_movie_control.h"
+#include "scripted_interaction.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +36,13 @@ class AppTest : public ::testing::Test {
         return host::form<app::Main>();
     }
 
-    host::ScriptedInteraction people;
+    host::testing::ScriptedInteraction people;
 };
 
 class RecordedAppTest : public AppTest {
   protected:
-    host::RecordingControls controls;
-    host::CallJournal& journal() { return controls.journal(); }
+    control::testing::RecordingControls controls;
+    control::testing::CallJournal& journal() { return controls.journal(); }
 };
 
 }  // namespace apptest

@@ -1,6 +1,6 @@
 #include "app_fixture.h"
 
-#include "host/flash_control.h"
+#include "control/flash_control.h"
 
 #include <QAction>
 #include <QFile>
@@ -90,7 +90,7 @@ TEST_P(ZoomSequences, StepInsideTheWindowOnly) {
     for (const char* entry : c.clicks) click(entry);
     Texts zooms;
     for (const auto& call : journal().calls)
-        if (call.id == host::DispId::Zoom) zooms.push_back(call.text());
+        if (call.id == control::DispId::Zoom) zooms.push_back(call.text());
     EXPECT_EQ(zooms, c.zooms);
     EXPECT_EQ(host::form<app::Main>().MovieZoom, c.movieZoom);
 }
@@ -129,7 +129,7 @@ TEST_F(RecordedAppTest, ShowAllChecksItsEntryForGoodAndQualityEntriesCarryNoMark
 
 TEST_F(RecordedAppTest, LoopChangesTheMenuBeforeTheControl) {
     startWith("\"/m/intro.swf\"");
-    journal().failNext(host::DispId::Loop, host::RuntimeError(440, "Automation error"));
+    journal().failNext(control::DispId::Loop, host::RuntimeError(440, "Automation error"));
     click("Loop");
     EXPECT_FALSE(host::form<app::Main>().menu("Loop").Checked());
     ASSERT_EQ(people.messageBoxes.size(), 1u) << "an untrapped failure shows the runtime's report";
@@ -148,8 +148,8 @@ TEST_F(RecordedAppTest, CloseWithoutAMovieWindowMakesOnePlaysStopsAndUnloadsIt) 
 // With the real control: what the commands leave in it.
 class RealControlCommands : public AppTest {
   protected:
-    host::FlashControl& control() {
-        auto* c = qobject_cast<host::FlashControl*>(&movie::flash());
+    control::FlashControl& control() {
+        auto* c = qobject_cast<control::FlashControl*>(&movie::flash());
         EXPECT_NE(c, nullptr);
         return *c;
     }

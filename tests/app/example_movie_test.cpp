@@ -1,5 +1,5 @@
-#include "host/flash_control.h"
-#include "host/movie_file.h"
+#include "control/flash_control.h"
+#include "control/movie_file.h"
 #include "qt_print.h"
 #include "swf/format/definitions.h"
 #include "swf/format/movie.h"
@@ -13,8 +13,8 @@ namespace {
 // The movie `./setup.sh play` opens must stay a clean, visible movie.
 TEST(ExampleMovie, TheBundledMovieIsCleanAndHasShapesOverSeveralFrames) {
     const auto path = std::filesystem::path(__FILE__).parent_path() / "../../examples/intro.swf";
-    const auto movie = host::readMovieFile(QString::fromStdString(path.string()));
-    const host::MovieInfo info = host::movieInfo(*movie, {});
+    const auto movie = control::readMovieFile(QString::fromStdString(path.string()));
+    const control::MovieInfo info = control::movieInfo(*movie, {});
     EXPECT_TRUE(movie->warnings.empty());
     EXPECT_EQ(info.stage, QRectF(0, 0, 480, 320));
     EXPECT_GT(info.frameCount, 1);

@@ -36,8 +36,8 @@ class RealMovieTest : public AppTest {
         file.write(movingMovie());
         return file.fileName();
     }
-    static host::FlashControl& control() {
-        auto* c = qobject_cast<host::FlashControl*>(&movie::flash());
+    static control::FlashControl& control() {
+        auto* c = qobject_cast<control::FlashControl*>(&movie::flash());
         EXPECT_NE(c, nullptr);
         return *c;
     }
@@ -94,7 +94,7 @@ TEST_F(RealMovieTest, AMovieOpenedThroughTheDialogPlaysAndTheCommandsDriveIt) {
     chooseMenu("Loop");  // start-up checked it; this turns looping off
     EXPECT_FALSE(control().player()->loops());
     chooseMenu("cmdLowQuality");
-    EXPECT_EQ(control().drawQuality(), host::DrawQuality::Low);
+    EXPECT_EQ(control().drawQuality(), control::DrawQuality::Low);
     chooseMenu("Zoom100");
     chooseMenu("cmdZoomIn");
     EXPECT_EQ(control().settings().zoom, 80);
@@ -114,7 +114,7 @@ TEST_F(RealMovieTest, AWebAddressTypedIntoTheDialogLoadsAndPlays) {
     EXPECT_TRUE(people.messageBoxes.empty());
     EXPECT_EQ(movie::player().Caption(), address);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return control().loadState() == host::FlashControl::LoadState::Ready; }, 5000));
+        [&] { return control().loadState() == control::FlashControl::LoadState::Ready; }, 5000));
     EXPECT_TRUE(advancesBy(5));
 }
 

@@ -95,13 +95,13 @@ class PlayerLifecycle : public AppTest {};
 TEST_F(PlayerLifecycle, AReferenceAfterUnloadMakesAFreshWindowWithAFreshControl) {
     host::form<app::Main>();
     movie::Player& first = movie::player();
-    auto* control = qobject_cast<host::FlashControl*>(&first.Flash());
+    auto* control = qobject_cast<control::FlashControl*>(&first.Flash());
     ASSERT_NE(control, nullptr);
-    control->put(host::DispId::Loop, host::VariantBool::of(false));
-    control->put(host::DispId::Quality, std::int32_t{0});
-    control->put(host::DispId::ScaleMode, std::int32_t{2});
+    control->put(control::DispId::Loop, control::VariantBool::of(false));
+    control->put(control::DispId::Quality, std::int32_t{0});
+    control->put(control::DispId::ScaleMode, std::int32_t{2});
     first.setCaption("old.swf");
-    QPointer<host::MovieControl> oldControl = control;
+    QPointer<control::MovieControl> oldControl = control;
     QPointer<QWidget> oldWindow = first.window();
 
     host::Unload<movie::Player>();
@@ -109,7 +109,7 @@ TEST_F(PlayerLifecycle, AReferenceAfterUnloadMakesAFreshWindowWithAFreshControl)
     EXPECT_TRUE(oldWindow.isNull());
 
     movie::Player& fresh = movie::player();
-    auto* freshControl = qobject_cast<host::FlashControl*>(&fresh.Flash());
+    auto* freshControl = qobject_cast<control::FlashControl*>(&fresh.Flash());
     ASSERT_NE(freshControl, nullptr);
     EXPECT_EQ(fresh.Caption(), "Movie not loaded");
     EXPECT_TRUE(freshControl->settings().loop);

@@ -105,8 +105,9 @@ TEST_F(RecordedAppTest, StartupFitsTheMovieWindowAroundTheControl) {
 }
 
 TEST_F(RecordedAppTest, AFailingControlStopsStartupAtThatStep) {
-    journal().failNext(host::DispId::Movie, host::RuntimeError(host::RuntimeError::kFileNotFound,
-                                                               "File not found: '/no/such.swf'"));
+    journal().failNext(
+        control::DispId::Movie,
+        host::RuntimeError(host::RuntimeError::kFileNotFound, "File not found: '/no/such.swf'"));
     startWith("\"/no/such.swf\"");
     ASSERT_EQ(people.messageBoxes.size(), 1u);
     EXPECT_EQ(people.messageBoxes[0].text, "File not found: '/no/such.swf'");
@@ -141,7 +142,7 @@ TEST_F(RealControlStartup, ALocalMovieOpensInAFittedWindowCaptionedWithItsName) 
     EXPECT_EQ(main.Caption(), "Corvessa 2");
     movie::Player& player = movie::player();
     EXPECT_EQ(player.Caption(), "intro.swf");
-    auto* control = qobject_cast<host::FlashControl*>(&player.Flash());
+    auto* control = qobject_cast<control::FlashControl*>(&player.Flash());
     ASSERT_NE(control, nullptr);
     ASSERT_TRUE(control->movie().has_value());
     EXPECT_EQ(control->movie()->background, QColor(0, 128, 255));

@@ -53,7 +53,8 @@ inline void click(host::Form& dialog, const char* button) {
 }
 
 // Queues what the person does once the next modal window is shown.
-inline void whenShown(host::ScriptedInteraction& people, std::function<void(host::Form&)> script) {
+inline void whenShown(host::testing::ScriptedInteraction& people,
+                      std::function<void(host::Form&)> script) {
     people.modalScripts.push_back(std::move(script));
 }
 

@@ -114,7 +114,7 @@ TEST_F(RecordedAppTest, ANewLoadOfTheDialogForgetsTheLastChoice) {
 }
 
 // The real file dialog, with everything else answered by script.
-class RealFileDialog : public host::ScriptedInteraction {
+class RealFileDialog : public host::testing::ScriptedInteraction {
   public:
     QString openFile(const host::FileOpenRequest& request) override {
         fileDialogs.push_back(request);
@@ -135,7 +135,7 @@ class BrowseRealDialog : public ::testing::Test {
     }
     QString previousDir_ = QDir::currentPath();
     RealFileDialog people;
-    host::RecordingControls controls;
+    control::testing::RecordingControls controls;
 };
 
 // The names the file dialog lists in its current folder, once it has read the folder.

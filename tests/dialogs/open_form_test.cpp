@@ -1,7 +1,7 @@
 #include "dialog_driver.h"
 
-#include "host/flash_control.h"
-#include "host/recording_movie_control.h"
+#include "control/flash_control.h"
+#include "recording_movie_control.h"
 #include "swf_writer.h"
 
 #include <QClipboard>
@@ -164,7 +164,7 @@ TEST_F(AppTest, AMissingFileShowsTheErrorBoxAndTheCorrectedEntryPlays) {
     EXPECT_FALSE(host::isLoaded("frmOpen"));
     movie::Player& player = movie::player();
     EXPECT_EQ(player.Caption(), "good.swf");
-    auto* control = qobject_cast<host::FlashControl*>(&player.Flash());
+    auto* control = qobject_cast<control::FlashControl*>(&player.Flash());
     ASSERT_NE(control, nullptr);
     ASSERT_TRUE(control->movie().has_value());
     EXPECT_EQ(control->movie()->background, QColor(0, 128, 255));

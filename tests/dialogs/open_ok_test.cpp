@@ -1,6 +1,6 @@
 #include "dialog_driver.h"
 
-#include "host/recording_movie_control.h"
+#include "recording_movie_control.h"
 
 #include <optional>
 
@@ -45,7 +45,7 @@ class OkSequence : public RecordedAppTest, public ::testing::WithParamInterface<
     float openOldMovie() {
         startWith("");
         const float freshHeight = movie::player().Height();
-        movie::flash().put(host::DispId::Movie, QStringLiteral("/m/old.swf"));
+        movie::flash().put(control::DispId::Movie, QStringLiteral("/m/old.swf"));
         movie::player().setCaption("old.swf");
         journal().clear();
         return freshHeight;
@@ -64,7 +64,7 @@ TEST_P(OkSequence, ClosesTheMovieAndOpensTheEntryInAFreshWindow) {
         for (const Attempt& a : c.attempts) {
             if (a.text) retype(dialog.Way(), *a.text);
             if (a.movieFails)
-                journal().failNext(host::DispId::Movie,
+                journal().failNext(control::DispId::Movie,
                                    host::RuntimeError(host::RuntimeError::kFileNotFound,
                                                       fileNotFound(dialog.Way().text())));
             if (a.press == Press::Enter)
@@ -104,7 +104,7 @@ TEST_P(OkSequence, ClosesTheMovieAndOpensTheEntryInAFreshWindow) {
     EXPECT_EQ(player.Caption(), c.caption);
     EXPECT_EQ(host::form<app::Main>().menu("WindowName").Caption(), "&1 Movie not loaded")
         << "the fresh window announced itself before OK captioned it";
-    auto& control = static_cast<host::RecordingMovieControl&>(player.Flash());
+    auto& control = static_cast<control::testing::RecordingMovieControl&>(player.Flash());
     EXPECT_EQ(control.serial(), 2 + static_cast<int>(c.attempts.size()))
         << "each OK made a fresh control";
     EXPECT_EQ(player.Height(), c.fitted ? freshHeight + 395 : freshHeight);

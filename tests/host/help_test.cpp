@@ -1,9 +1,9 @@
 #include "host/help_window.h"
 #include "host/qt_interaction.h"
-#include "host/scripted_interaction.h"
 #include "host/win_help.h"
 #include "qt_print.h"
 #include "qt_test_application.h"
+#include "scripted_interaction.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 namespace {
 
 TEST(WinHelp, PassesContentsAndSearchRequestsAndRefusesOthersQuietly) {
-    host::ScriptedInteraction people;
+    host::testing::ScriptedInteraction people;
     const std::int16_t zero = 0;
     EXPECT_EQ(host::WinHelp(7, "guide.txt", host::kHelpContents, &zero), 1);
     EXPECT_EQ(host::WinHelp(7, "guide.txt", host::kHelpPartialKey, &zero), 1);

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "host/form.h"
-#include "host/recording_movie_control.h"
 #include "host/runtime.h"
-#include "host/scripted_interaction.h"
 #include "qt_print.h"
 #include "qt_test_application.h"
+#include "scripted_interaction.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +99,7 @@ class RuntimeTest : public ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    host::ScriptedInteraction people;
+    host::testing::ScriptedInteraction people;
 };
 
 }  // namespace hosttest

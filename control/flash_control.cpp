@@ -1,0 +1,428 @@
+#include "control/flash_control.h"
+
+#include "control/load_progress_painter.h"
+#include "control/movie_download.h"
+#include "control/movie_file.h"
+#include "control/movie_source.h"
+#include "host/runtime_error.h"
+#include "swf/player/player.h"
+#include "swf/render/renderer.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace control {
+
+namespace {
+const DispValue& onlyArgument(DispId id, const std::vector<DispValue>& args) {
+    if (args.size() != 1)
+        throw host::RuntimeError(
+            450, "Wrong number of arguments or invalid property assignment: " + memberName(id));
+    return args.front();
+}
+
+QString textArgument(DispId id, const std::vector<DispValue>& args) {
+    const DispValue& v = onlyArgument(id, args);
+    if (const auto* s = std::get_if<QString>(&v)) return *s;
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return QString::number(*i);
+    return std::get<VariantBool>(v).isTrue() ? "True" : "False";
+}
+
+std::int32_t integerArgument(DispId id, const std::vector<DispValue>& args) {
+    const DispValue& v = onlyArgument(id, args);
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
+    if (const auto* b = std::get_if<VariantBool>(&v)) return b->value;
+    bool ok = false;
+    const int n = std::get<QString>(v).trimmed().toInt(&ok);
+    if (!ok) throw host::RuntimeError(13, "Type mismatch: " + memberName(id) + " takes a number");
+    return n;
+}
+
+bool booleanArgument(DispId id, const std::vector<DispValue>& args) {
+    return integerArgument(id, args) != 0;
+}
+
+void noArguments(DispId id, const std::vector<DispValue>& args) {
+    if (!args.empty())
+        throw host::RuntimeError(
+            450, "Wrong number of arguments or invalid property assignment: " + memberName(id));
+}
+
+bool isKnownId(DispId id) {
+    return !memberName(id).isEmpty();
+}
+
+// Ticks that must come on time before an automatic quality draws high again.
+constexpr int kOnTimeTicksToRecover = 24;
+
+}  // namespace
+
+FlashControl::FlashControl(QWidget* parent) : MovieControl(parent) {
+    setObjectName("Flash");
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setMouseTracking(true);
+    // Every pixel is painted once a movie is open; before that the window shows through.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &FlashControl::tick);
+    swf::ReadLimits formatLimits;
+    fetchLimits_.maxBytes = static_cast<qint64>(formatLimits.maxFileSize);
+}
+
+FlashControl::~FlashControl() {
+    // The renderer and the player refer to the movie the download grows; they go first.
+    renderer_.reset();
+    player_.reset();
+}
+
+// Every call of the movie window arrives here and only here.
+void FlashControl::dispatch(CallKind kind, DispId id, const std::vector<DispValue>& args) {
+    const bool put = kind == CallKind::PropertyPut;
+    // Settings the control does not have are taken and ignored, as a container expects of
+    // properties it sets from a design; unknown methods are errors.
+    if (!isKnownId(id)) {
+        if (put) return;
+        throw host::RuntimeError(438, "Object doesn't support this property or method");
+    }
+    const bool method = id == DispId::Play || id == DispId::Stop || id == DispId::Back ||
+                        id == DispId::Forward || id == DispId::Rewind || id == DispId::Zoom;
+    if (put == method)
+        throw host::RuntimeError(
+            438, "Object doesn't support this property or method: " + memberName(id));
+    switch (id) {
+        case DispId::Movie:
+            openMovie(textArgument(id, args));
+            break;
+        case DispId::Quality:
+            setQuality(qualityFromNumber(integerArgument(id, args)));
+            break;
+        case DispId::Quality2:
+            setQuality(qualityFromName(textArgument(id, args)));
+            break;
+        case DispId::Loop:
+            setLoop(booleanArgument(id, args));
+            break;
+        case DispId::Playing:
+            if (booleanArgument(id, args))
+                play();
+            else
+                halt();
+            break;
+        case DispId::ScaleMode:
+            settings_.scaleMode = integerArgument(id, args);
+            break;
+        case DispId::AlignMode:
+            settings_.alignMode = integerArgument(id, args);
+            break;
+        case DispId::Zoom: {
+            const int zoom = integerArgument(id, args);
+            settings_.zoom = zoom > 0 ? zoom : 100;
+            break;
+        }
+        case DispId::Play:
+            noArguments(id, args);
+            play();
+            break;
+        case DispId::Stop:
+            noArguments(id, args);
+            halt();
+            break;
+        case DispId::Forward:
+            noArguments(id, args);
+            forward();
+            break;
+        case DispId::Back:
+            noArguments(id, args);
+            back();
+            break;
+        case DispId::Rewind:
+            noArguments(id, args);
+            rewind();
+            break;
+    }
+    reschedule();
+    update();
+}
+
+void FlashControl::play() {
+    settings_.playing = true;
+    if (!player_) return;
+    // A movie that does not loop and has stopped on its last frame plays again from the start.
+    if (!player_->loops() && !player_->isPlaying() && !player_->isLoading() &&
+        player_->currentFrame() >= player_->frameCount())
+        player_->gotoFrame(1);
+    player_->play();
+}
+
+void FlashControl::halt() {
+    settings_.playing = false;
+    if (player_) player_->stop();
+}
+
+void FlashControl::forward() {
+    halt();
+    if (player_) player_->nextFrame();
+}
+
+void FlashControl::back() {
+    halt();
+    if (player_) player_->prevFrame();
+}
+
+void FlashControl::rewind() {
+    halt();
+    if (player_) player_->gotoFrame(1);
+}
+
+void FlashControl::setLoop(bool loop) {
+    settings_.loop = loop;
+    if (player_) player_->setLoop(loop);
+}
+
+void FlashControl::setQuality(std::optional<MovieQuality> quality) {
+    if (!quality) return;
+    quality_ = *quality;
+    settings_.quality = qualityName(quality_);
+    keepingUp_ = quality_ != MovieQuality::AutoLow;
+    onTimeTicks_ = 0;
+}
+
+FlashControl::LoadState FlashControl::loadState() const {
+    if (!failure_.isEmpty()) return LoadState::Failed;
+    if (player_ && player_->framesLoaded() > 0) return LoadState::Ready;
+    if (download_) return LoadState::Loading;
+    return LoadState::Empty;
+}
+
+qint64 FlashControl::bytesReceived() const {
+    return download_ ? download_->received() : 0;
+}
+
+qint64 FlashControl::bytesTotal() const {
+    return download_ ? download_->total() : -1;
+}
+
+void FlashControl::closeMovie() {
+    timer_.stop();
+    clock_.stop();
+    renderer_.reset();
+    player_.reset();
+    movie_.reset();
+    info_.reset();
+    if (download_) {
+        download_->disconnect(this);
+        download_->deleteLater();
+        download_ = nullptr;
+    }
+    failure_.clear();
+    frame_.clear();
+}
+
+void FlashControl::openMovie(const QString& text) {
+    closeMovie();
+    settings_.movie = text;
+    const MovieSource source = movieSource(text);
+    switch (source.kind) {
+        case MovieSource::Kind::None:
+            return;
+        case MovieSource::Kind::File: {
+            swf::ReadLimits limits;
+            limits.maxFileSize = static_cast<std::size_t>(fetchLimits_.maxBytes);
+            std::shared_ptr<const swf::Movie> movie = readMovieFile(source.path, limits);
+            info_ = movieInfo(*movie, source.path);
+            startPlayer(std::move(movie));
+            player_->setFramesLoaded(0, true);
+            return;
+        }
+        case MovieSource::Kind::Web:
+            download_ = new MovieDownload(source.url, fetchLimits_, this);
+            connect(download_, &MovieDownload::progressed, this, [this] { update(); });
+            connect(download_, &MovieDownload::framesArrived, this, &FlashControl::onFramesArrived);
+            connect(download_, &MovieDownload::failed, this, &FlashControl::onDownloadFailed);
+            return;
+    }
+}
+
+void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
+    movie_ = std::move(movie);
+    player_ = std::make_unique<swf::Player>(movie_);
+    renderer_ = std::make_unique<swf::Renderer>(*movie_);
+    player_->setLoop(settings_.loop);
+    if (settings_.playing)
+        player_->play();
+    else
+        player_->stop();
+    clock_.setFrameRate(player_->frameRate());
+    clock_.stop();
+}
+
+void FlashControl::onFramesArrived() {
+    if (!download_) return;
+    try {
+        if (!player_ && download_->movie()) {
+            info_ = movieInfo(*download_->movie(), download_->url().toString());
+            startPlayer(download_->movie());
+        }
+        if (player_) player_->setFramesLoaded(download_->framesLoaded(), download_->isComplete());
+    } catch (const std::exception& e) {
+        // Arriving frames run the movie's first scripts; nothing thrown may reach the event loop.
+        stopWithMessage(QStringLiteral("The movie cannot be played on: %1").arg(e.what()));
+        return;
+    }
+    reschedule();
+    update();
+}
+
+void FlashControl::onDownloadFailed(const QString& message) {
+    stopWithMessage(message);
+}
+
+void FlashControl::stopWithMessage(const QString& message) {
+    closeMovie();
+    failure_ = message;
+    update();
+}
+
+void FlashControl::setTimeSource(FrameClock::TimeSource now) {
+    const double rate = clock_.frameRate();
+    clock_ = FrameClock(std::move(now));
+    clock_.setFrameRate(rate);
+    reschedule();
+}
+
+bool FlashControl::isOnScreen() const {
+    if (!isVisible()) return false;
+    for (const QWidget* w = this; w; w = w->parentWidget())
+        if (w->isMinimized()) return false;
+    return true;
+}
+
+void FlashControl::reschedule() {
+    const bool wanted =
+        player_ && player_->framesLoaded() > 0 && player_->isAnimating() && isOnScreen();
+    if (!wanted) {
+        timer_.stop();
+        clock_.stop();
+        return;
+    }
+    if (!clock_.isRunning()) clock_.start();
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(clock_.untilNextFrame());
+    timer_.start(std::clamp<std::chrono::milliseconds::rep>(wait.count(), 0, 60'000));
+}
+
+void FlashControl::tick() {
+    if (!player_) return;
+    try {
+        step();
+    } catch (const std::exception& e) {
+        // A movie that breaks the engine ends with a message rather than taking the program.
+        stopWithMessage(QStringLiteral("The movie cannot be played on: %1").arg(e.what()));
+    }
+}
+
+void FlashControl::step() {
+    const std::uint64_t shown = player_->version();
+    const int due = clock_.takeDueFrames();
+    for (int i = 0; i < due && player_->isAnimating(); ++i) player_->advance();
+    // The automatic qualities draw low as soon as frames are dropped, and high again after a
+    // run of ticks on time.
+    if (due > 1) {
+        keepingUp_ = false;
+        onTimeTicks_ = 0;
+    } else if (due == 1 && !keepingUp_ && ++onTimeTicks_ >= kOnTimeTicksToRecover) {
+        keepingUp_ = true;
+    }
+    if (player_->version() != shown) update();
+    reschedule();
+}
+
+QTransform FlashControl::viewTransform() const {
+    if (!player_) return {};
+    const MovieView view{settings_.zoom, settings_.scaleMode, settings_.alignMode};
+    return movieViewTransform(player_->stageRect(), size(), view);
+}
+
+void FlashControl::showEvent(QShowEvent* event) {
+    MovieControl::showEvent(event);
+    watchAncestors();
+    reschedule();
+}
+
+void FlashControl::hideEvent(QHideEvent* event) {
+    MovieControl::hideEvent(event);
+    reschedule();
+}
+
+// A window minimized keeps its children "visible"; its state changes arrive at the window.
+void FlashControl::watchAncestors() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        w->removeEventFilter(this);
+        w->installEventFilter(this);
+    }
+}
+
+bool FlashControl::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Show ||
+        event->type() == QEvent::Hide)
+        QTimer::singleShot(0, this, &FlashControl::reschedule);
+    return MovieControl::eventFilter(watched, event);
+}
+
+void FlashControl::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void FlashControl::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void FlashControl::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void FlashControl::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+}
+
+void FlashControl::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+}
+
+void FlashControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    switch (loadState()) {
+        case LoadState::Empty:
+            return;
+        case LoadState::Loading:
+            paintLoadProgress(painter, QRectF(rect()), bytesReceived(), bytesTotal());
+            return;
+        case LoadState::Failed:
+            paintLoadFailure(painter, QRectF(rect()), failure_);
+            return;
+        case LoadState::Ready:
+            try {
+                drawFrame(painter);
+            } catch (const std::exception& e) {
+                painter.end();
+                QTimer::singleShot(0, this, [this, what = QString::fromUtf8(e.what())] {
+                    stopWithMessage("The movie cannot be drawn: " + what);
+                });
+            }
+            return;
+    }
+}
+
+void FlashControl::drawFrame(QPainter& painter) {
+    drawMovie(painter, frame_, *renderer_, *player_, viewTransform(), size(), devicePixelRatioF(),
+              drawQuality());
+}
+
+}  // namespace control

@@ -1,0 +1,134 @@
+#pragma once
+
+// The movie control the player uses: one engine player inside a widget, driven only through the
+// dispatch calls of the movie window. It opens local movies at once and web addresses in the
+// background (drawing the progress and any failure), plays at the movie's frame rate while it is
+// shown, and draws the movie with the zoom, scale, alignment and quality set on it.
+
+#include "control/frame_clock.h"
+#include "control/movie_control.h"
+#include "control/movie_fetcher.h"
+#include "control/movie_file.h"
+#include "control/movie_frame.h"
+#include "control/movie_quality.h"
+#include "control/movie_view.h"
+
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace swf {
+struct Movie;
+class Player;
+class Renderer;
+}  // namespace swf
+
+namespace control {
+
+class MovieDownload;
+
+class FlashControl : public MovieControl {
+    Q_OBJECT
+  public:
+    explicit FlashControl(QWidget* parent = nullptr);
+    ~FlashControl() override;
+
+    void dispatch(CallKind kind, DispId id, const std::vector<DispValue>& args) override;
+
+    // The control's settings as the dispatch calls leave them; a new control has the design
+    // settings of the movie window.
+    struct Settings {
+        QString movie;
+        bool playing = true;  // play on: a movie opened starts playing
+        bool loop = true;
+        QString quality = "High";  // as Quality2 names it
+        int scaleMode = 0;         // show all
+        int alignMode = 0;         // centred
+        int zoom = 100;
+    };
+    const Settings& settings() const { return settings_; }
+    MovieQuality quality() const { return quality_; }
+    // What is drawn at the moment (the automatic qualities follow playback).
+    DrawQuality drawQuality() const { return control::drawQuality(quality_, keepingUp_); }
+
+    const std::optional<MovieInfo>& movie() const { return info_; }
+    // The engine player, once a movie's header is in; null before and after a failure.
+    swf::Player* player() { return player_.get(); }
+    const swf::Player* player() const { return player_.get(); }
+
+    enum class LoadState { Empty, Loading, Failed, Ready };
+    LoadState loadState() const;
+    qint64 bytesReceived() const;
+    qint64 bytesTotal() const;  // -1 while unknown
+    QString loadFailure() const { return failure_; }
+
+    // Stage twips to control pixels with the current view settings and size.
+    QTransform viewTransform() const;
+    // Whether a frame timer is running (it is not while nothing moves or nothing is shown).
+    bool isTicking() const { return timer_.isActive(); }
+    // The picture of the movie last drawn.
+    const MovieFrame& frame() const { return frame_; }
+
+    // For tests and benchmarks: the clock frames are timed by, and limits of web loading.
+    void setTimeSource(FrameClock::TimeSource now);
+    void setFetchLimits(const MovieFetchLimits& limits) { fetchLimits_ = limits; }
+    // Runs the frames due now, as the frame timer does.
+    void tick();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+  private:
+    void openMovie(const QString& source);
+    void closeMovie();
+    void startPlayer(std::shared_ptr<const swf::Movie> movie);
+    void onFramesArrived();
+    void onDownloadFailed(const QString& message);
+    // Drops the movie and shows the message in its place.
+    void stopWithMessage(const QString& message);
+    void step();
+
+    void play();
+    void halt();
+    void forward();
+    void back();
+    void rewind();
+    void setLoop(bool loop);
+    void setQuality(std::optional<MovieQuality> quality);
+
+    // Starts or stops the frame timer for what is on screen now.
+    void reschedule();
+    bool isOnScreen() const;
+    void watchAncestors();
+    void drawFrame(QPainter& painter);
+
+    Settings settings_;
+    MovieQuality quality_ = MovieQuality::High;
+    bool keepingUp_ = true;
+    int onTimeTicks_ = 0;
+    MovieFetchLimits fetchLimits_;
+
+    std::optional<MovieInfo> info_;
+    std::shared_ptr<const swf::Movie> movie_;
+    std::unique_ptr<swf::Player> player_;
+    MovieDownload* download_ = nullptr;
+    QString failure_;
+
+    FrameClock clock_;
+    QTimer timer_;
+
+    std::unique_ptr<swf::Renderer> renderer_;
+    MovieFrame frame_;
+};
+
+}  // namespace control

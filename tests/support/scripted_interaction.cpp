@@ -1,0 +1,48 @@
+#include "scripted_interaction.h"
+
+#include "host/form.h"
+#include "host/runtime.h"
+
+namespace host::testing {
+
+ScriptedInteraction::ScriptedInteraction() {
+    setInteraction(this);
+}
+ScriptedInteraction::~ScriptedInteraction() {
+    setInteraction(nullptr);
+}
+
+void ScriptedInteraction::messageBox(const MessageBoxRequest& request) {
+    messageBoxes.push_back(request);
+}
+
+QString ScriptedInteraction::openFile(const FileOpenRequest& request) {
+    fileDialogs.push_back(request);
+    if (fileAnswers.empty()) return {};
+    QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedInteraction::showHelp(const HelpRequest& request) {
+    helpRequests.push_back(request);
+    if (helpFailure) {
+        RuntimeError error = *helpFailure;
+        helpFailure.reset();
+        throw error;
+    }
+    return !request.file.isEmpty();
+}
+
+void ScriptedInteraction::modalShown(Form& form) {
+    modalWindows.push_back(form.className());
+    if (modalScripts.empty()) {
+        Unload(form.className());
+        return;
+    }
+    auto script = std::move(modalScripts.front());
+    modalScripts.pop_front();
+    script(form);
+}
+
+}  // namespace host::testing
