@@ -1,11 +1,11 @@
 // Writes the example movies bundled with Quelmar, using the project's own SWF writer.
 //   quelmar-make-examples DIR
 
+#include "file_bytes.h"
 #include "swf_writer.h"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -88,13 +88,6 @@ Bytes introMovie() {
         movie.showFrame();
     }
     return movie.build();
-}
-
-bool writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "host/controls.h"
 
 #include "host/colors.h"
-#include "host/interaction.h"
-#include "host/runtime_error.h"
 #include "host/twips.h"
 
 #include <QGroupBox>
@@ -88,15 +86,6 @@ void LineControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(QPen(color_, width_, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(line_.translated(-pos()));
-}
-
-void CommonDialog::ShowOpen() {
-    const QString chosen = interaction().openFile({DialogTitle, Filter, FileName});
-    if (!chosen.isEmpty()) {
-        FileName = chosen;
-        return;
-    }
-    if (CancelError) throw RuntimeError(32755, "Cancel was selected.");
 }
 
 }  // namespace host

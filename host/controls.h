@@ -64,17 +64,4 @@ class LineControl : public QWidget {
     int width_;
 };
 
-// The standard file-open dialog as a control: set the title, the filter and CancelError, call
-// ShowOpen, read FileName. The person's answer comes through the interaction.
-class CommonDialog {
-  public:
-    QString DialogTitle;
-    QString Filter;  // "Description|*.ext|..." pairs
-    bool CancelError = false;
-    QString FileName;  // kept when the person cancels
-
-    // Shows the dialog modally. A cancel raises error 32755 when CancelError is set.
-    void ShowOpen();
-};
-
 }  // namespace host

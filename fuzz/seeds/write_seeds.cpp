@@ -6,25 +6,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "file_bytes.h"
 #include "swf_samples.h"
 #ifdef QUELMAR_ENGINE_SEEDS
 #include "fuzz/seeds/engine_seeds.h"
 #endif
-
-namespace {
-
-bool writeFile(const std::filesystem::path& path, const swf::testing::Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace swf::testing;

@@ -90,6 +90,32 @@ const BrowseCase kBrowseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Choices, Browse, ::testing::ValuesIn(kBrowseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(OpenDialogComponent, KeepsItsNameOnCancelAndRaisesCancelWhenAsked) {
+    host::testing::ScriptedInteraction people;
+    QObject owner;
+    dialogs::CommonDialog dialog(&owner);
+    dialog.DialogTitle = kTitle;
+    dialog.Filter = kFilter;
+    people.fileAnswers = {"/home/ann/a.swf", ""};
+    dialog.ShowOpen();
+    EXPECT_EQ(dialog.FileName, "/home/ann/a.swf");
+    dialog.ShowOpen();  // cancelled
+    EXPECT_EQ(dialog.FileName, "/home/ann/a.swf");
+    ASSERT_EQ(people.fileDialogs.size(), 2u);
+    EXPECT_EQ(people.fileDialogs[0].title, kTitle);
+    EXPECT_EQ(people.fileDialogs[0].filter, kFilter);
+    EXPECT_EQ(people.fileDialogs[1].fileName, "/home/ann/a.swf");
+
+    dialog.CancelError = true;
+    try {
+        dialog.ShowOpen();
+        FAIL() << "a cancel with CancelError set raises";
+    } catch (const host::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 32755);
+    }
+    EXPECT_EQ(dialog.FileName, "/home/ann/a.swf");
+}
+
 TEST_F(RecordedAppTest, ANewLoadOfTheDialogForgetsTheLastChoice) {
     startWith("");
     people.fileAnswers = {"/home/ann/first.swf", ""};

@@ -59,28 +59,6 @@ TEST_F(ControlsTest, ControlsArePlacedInTwipsAndEnterPressesTheDefaultButton) {
     EXPECT_TRUE(host::isLoaded("EntryDialog")) << "no cancel button: Escape does nothing";
 }
 
-TEST_F(ControlsTest, TheFileDialogControlKeepsItsNameOnCancel) {
-    host::CommonDialog dialog;
-    dialog.DialogTitle = "Select an SWF file";
-    dialog.Filter = "Sockwave Flash (*.SWF)|*.swf|All files (*.*)|*.*";
-    people.fileAnswers = {"/home/ann/a.swf", ""};
-    dialog.ShowOpen();
-    EXPECT_EQ(dialog.FileName, "/home/ann/a.swf");
-    dialog.ShowOpen();  // cancelled
-    EXPECT_EQ(dialog.FileName, "/home/ann/a.swf");
-    ASSERT_EQ(people.fileDialogs.size(), 2u);
-    EXPECT_EQ(people.fileDialogs[0].title, "Select an SWF file");
-    EXPECT_EQ(people.fileDialogs[1].fileName, "/home/ann/a.swf");
-
-    dialog.CancelError = true;
-    try {
-        dialog.ShowOpen();
-        FAIL();
-    } catch (const host::RuntimeError& e) {
-        EXPECT_EQ(e.number(), 32755);
-    }
-}
-
 TEST(QtFileFilter, RuntimeFiltersBecomeQtFilters) {
     EXPECT_EQ(host::qtFileFilter("Sockwave Flash (*.SWF)|*.swf|All files (*.*)|*.*"),
               "Sockwave Flash (*.SWF);;All files (*.*)");

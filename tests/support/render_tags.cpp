@@ -19,49 +19,39 @@ Bytes losslessPixels(int version, const std::vector<std::uint32_t>& argb) {
 }
 
 Bytes filterList(const std::vector<FilterDesc>& filters) {
-    BitWriter w;
-    w.u8(static_cast<std::uint8_t>(filters.size()));
+    FilterList list;
     for (const auto& f : filters) {
-        w.u8(f.kind);
         switch (f.kind) {
-            case FilterDesc::Convolution:
-                w.u8(static_cast<std::uint8_t>(f.columns));
-                w.u8(static_cast<std::uint8_t>(f.rows));
-                w.f32(static_cast<float>(f.columns * f.rows));  // divisor
-                w.f32(0.f);                                     // bias
-                for (int i = 0; i < f.columns * f.rows; ++i) w.f32(1.f);
-                writeColor(w, f.color, true);
-                w.u8(0);
-                break;
-            case FilterDesc::ColorMatrix:
-                for (int i = 0; i < 20; ++i) w.f32(i < int(f.matrix.size()) ? f.matrix[i] : 0.f);
+            case FilterDesc::DropShadow:
+                list.dropShadow(f.color, f.blurX, f.blurY, f.angle, f.distance, f.strength, f.inner,
+                                f.knockout, f.passes);
                 break;
             case FilterDesc::Blur:
-                w.fixed16(f.blurX);
-                w.fixed16(f.blurY);
-                w.u8(static_cast<std::uint8_t>(f.passes << 3));
+                list.blur(f.blurX, f.blurY, f.passes);
                 break;
-            default: {
-                writeColor(w, f.color, true);
-                if (f.kind == FilterDesc::Bevel) writeColor(w, f.color, true);
-                w.fixed16(f.blurX);
-                w.fixed16(f.blurY);
-                if (f.kind != FilterDesc::Glow) {
-                    w.fixed16(f.angle);
-                    w.fixed16(f.distance);
-                }
-                w.fixed8(f.strength);
-                // inner, knockout, composite source, then passes (bevels: on-top and 4 bits)
-                std::uint8_t flags =
-                    static_cast<std::uint8_t>((f.inner << 7) | (f.knockout << 6) | (1 << 5));
-                flags |= static_cast<std::uint8_t>(f.kind == FilterDesc::Bevel ? f.passes & 15
-                                                                               : f.passes & 31);
-                w.u8(flags);
+            case FilterDesc::Glow:
+                list.glow(f.color, f.blurX, f.blurY, f.strength, f.inner, f.knockout, f.passes);
+                break;
+            case FilterDesc::Bevel:
+                list.bevel(f.color, f.color, f.blurX, f.blurY, f.angle, f.distance, f.strength,
+                           false, f.passes, f.inner, f.knockout);
+                break;
+            case FilterDesc::Convolution: {
+                const int weights = f.columns * f.rows;
+                list.convolution(f.columns, f.rows, static_cast<float>(weights), 0.f,
+                                 std::vector<float>(static_cast<std::size_t>(weights), 1.f),
+                                 f.color, false, false);
+                break;
+            }
+            case FilterDesc::ColorMatrix: {
+                std::vector<float> twenty = f.matrix;
+                twenty.resize(20, 0.f);
+                list.colorMatrix(twenty);
                 break;
             }
         }
     }
-    return w.data();
+    return list.bytes();
 }
 
 }  // namespace swf::testing

@@ -65,7 +65,7 @@ FilterList& FilterList::glow(Color c, double blurX, double blurY, double strengt
 
 FilterList& FilterList::bevel(Color shadow, Color highlight, double blurX, double blurY,
                               double angle, double distance, double strength, bool onTop,
-                              int passes) {
+                              int passes, bool inner, bool knockout) {
     ++count_;
     body_.u8(3);
     writeColor(body_, shadow, true);
@@ -75,7 +75,7 @@ FilterList& FilterList::bevel(Color shadow, Color highlight, double blurX, doubl
     body_.fixed16(angle);
     body_.fixed16(distance);
     body_.fixed8(strength);
-    filterFlags(body_, false, false, true, true, onTop, passes);
+    filterFlags(body_, inner, knockout, true, true, onTop, passes);
     return *this;
 }
 

@@ -288,7 +288,8 @@ class FilterList {
     FilterList& glow(Color c, double blurX, double blurY, double strength, bool inner,
                      bool knockout, int passes);
     FilterList& bevel(Color shadow, Color highlight, double blurX, double blurY, double angle,
-                      double distance, double strength, bool onTop, int passes);
+                      double distance, double strength, bool onTop, int passes, bool inner = false,
+                      bool knockout = false);
     FilterList& gradientGlow(const std::vector<GradientStop>& stops, double blurX, double blurY,
                              double strength, int passes);
     FilterList& convolution(int columns, int rows, float divisor, float bias,

@@ -1,0 +1,30 @@
+# cmake -DGENERATOR=program -DCOMMITTED=dir -DOUT=dir -DPATTERN=glob -P CompareGenerated.cmake
+# Runs a generator of committed files into a fresh folder and fails unless it writes exactly the
+# committed files matching PATTERN, byte for byte.
+foreach(var GENERATOR COMMITTED OUT PATTERN)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "CompareGenerated.cmake needs -D${var}=...")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${GENERATOR}" "${OUT}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${GENERATOR} ${OUT} failed: ${result}")
+endif()
+file(GLOB written RELATIVE "${OUT}" "${OUT}/${PATTERN}")
+file(GLOB committed RELATIVE "${COMMITTED}" "${COMMITTED}/${PATTERN}")
+if(NOT written)
+  message(FATAL_ERROR "${GENERATOR} wrote no ${PATTERN} file")
+endif()
+if(NOT written STREQUAL committed)
+  message(FATAL_ERROR "The generator writes [${written}] but [${committed}] are committed in ${COMMITTED}")
+endif()
+foreach(name IN LISTS written)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${OUT}/${name}" "${COMMITTED}/${name}"
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "${COMMITTED}/${name} is not what ${GENERATOR} writes today; "
+                        "write it again with: ${GENERATOR} ${COMMITTED}")
+  endif()
+endforeach()
