@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include "swf/loading/file_io.h"
 
 namespace swf::loading {
 
@@ -114,14 +115,7 @@ LocalFile readLocalFile(const MovieOrigin& movie, const std::string& path, std::
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
         return refused(path + " is larger than " + std::to_string(maxBytes) + " bytes");
     r.bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < r.bytes.size()) {
-        const ssize_t n = ::read(fd, r.bytes.data() + done, r.bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    r.bytes.resize(done);
+    readFully(fd, r.bytes);  // a file that shrank meanwhile gives what it still holds
     return r;
 }
 

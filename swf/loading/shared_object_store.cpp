@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "swf/format/error.h"
+#include "swf/loading/file_io.h"
 
 namespace swf::loading {
 
@@ -123,17 +124,6 @@ namespace {
 
 constexpr std::size_t kMaxWalkEntries = 20000;
 
-bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Saved data is the user's own: folders are made readable by the user alone.
 bool makeFolders(const fs::path& folder) {
     std::error_code ec;
@@ -169,14 +159,7 @@ SharedObjectStore::Read FolderSharedObjectStore::readFile(const std::string& pat
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
         static_cast<std::uint64_t>(st.st_size) <= kMaxSolFileBytes) {
         r.bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < r.bytes.size()) {
-            const ssize_t n = ::read(fd, r.bytes.data() + done, r.bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        if (done == r.bytes.size()) r.outcome = Read::Outcome::Read;
+        if (readFully(fd, r.bytes)) r.outcome = Read::Outcome::Read;
     }
     ::close(fd);
     return r;
@@ -189,7 +172,7 @@ bool FolderSharedObjectStore::writeFile(const std::string& path,
     std::string temp = file.string() + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = writeFully(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), file.c_str()) != 0) {
         ::unlink(temp.c_str());
