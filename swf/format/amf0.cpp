@@ -105,6 +105,19 @@ Value Value::makeReference(std::uint16_t index) {
     return r;
 }
 
+Value Value::makeObject() {
+    return withType(Type::Object);
+}
+Value Value::makeEcmaArray() {
+    return withType(Type::EcmaArray);
+}
+Value Value::makeStrictArray() {
+    return withType(Type::StrictArray);
+}
+Value Value::makeTypedObject(std::string className) {
+    return makeTypedObject(std::move(className), {});
+}
+
 Value Value::makeObject(std::vector<Property> props) {
     Value r = withType(Type::Object);
     r.properties = std::move(props);
@@ -142,6 +155,13 @@ Value Value::makeTypedObject(std::string className, std::vector<Property> props)
     r.text = std::move(className);
     r.properties = std::move(props);
     return r;
+}
+
+bool Value::operator==(const Value& other) const {
+    return type == other.type && number == other.number && boolean == other.boolean &&
+           timezone == other.timezone && reference == other.reference && text == other.text &&
+           properties == other.properties && elements == other.elements &&
+           ecmaCount == other.ecmaCount;
 }
 
 bool Value::isComplex() const {

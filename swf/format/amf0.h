@@ -59,12 +59,16 @@ struct Value {
     static Value makeNull();
     static Value makeUndefined();
     static Value makeReference(std::uint16_t index);
-    static Value makeObject(std::vector<Property> props = {});
-    static Value makeEcmaArray(std::vector<Property> props = {});
-    static Value makeStrictArray(std::vector<Value> items = {});
+    static Value makeObject();
+    static Value makeObject(std::vector<Property> props);
+    static Value makeEcmaArray();
+    static Value makeEcmaArray(std::vector<Property> props);
+    static Value makeStrictArray();
+    static Value makeStrictArray(std::vector<Value> items);
     static Value makeDate(double ms, std::int16_t timezone = 0);
     static Value makeXml(std::string xml);
-    static Value makeTypedObject(std::string className, std::vector<Property> props = {});
+    static Value makeTypedObject(std::string className);
+    static Value makeTypedObject(std::string className, std::vector<Property> props);
 
     bool isString() const { return type == Type::String || type == Type::LongString; }
     // Object, EcmaArray, TypedObject and StrictArray take a place in the reference table.
@@ -74,7 +78,7 @@ struct Value {
     const Value* find(std::string_view name) const;
 
     // Field by field (so a NaN number differs from itself, as doubles do).
-    bool operator==(const Value& other) const = default;
+    bool operator==(const Value& other) const;
 };
 
 struct Property {
