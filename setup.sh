@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl1-mesa-dev
-  zlib1g-dev liblzma-dev libmpg123-dev libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev liblzma-dev libmpg123-dev libavcodec-dev libsoxr-dev libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth fontconfig fonts-dejavu-core fonts-liberation2)
 
 install_packages() {

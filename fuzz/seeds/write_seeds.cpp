@@ -2,7 +2,8 @@
 // Whole movies (movie-*.swf, for the movie and stream fuzzers) and framed tag inputs
 // (tag-*.bin: tag code, SWF version, body; for the tag fuzzer) go into the same folder; each
 // fuzzer takes the others' seeds as extra, mostly quickly refused, inputs. With the engine
-// built, drawing scenes (engine-*.swf) and bitmap decoder inputs (bitmap-*.bin) join them.
+// built, drawing scenes (engine-*.swf), bitmap decoder inputs (bitmap-*.bin) and sounds
+// (sound-*.bin) join them.
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "swf_samples.h"
 #ifdef QUELMAR_ENGINE_SEEDS
 #include "fuzz/seeds/engine_seeds.h"
+#include "fuzz/seeds/sound_seeds.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
         put("engine-" + name + ".swf", bytes);
     for (const auto& [name, bytes] : swf::fuzzing::bitmapSeedInputs())
         put("bitmap-" + name + ".bin", bytes);
+    for (const auto& [name, bytes] : swf::fuzzing::soundSeedInputs()) put(name, bytes);
 #endif
     std::cout << "wrote " << written << " seeds to " << dir.string() << "\n";
     return 0;

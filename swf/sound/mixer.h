@@ -1,0 +1,79 @@
+#pragma once
+
+// The voices one movie plays, mixed at the output rate (44,100 Hz stereo, float samples of
+// full scale 1). Event voices play a SoundClip as a sound info says (in and out points in
+// 44.1 kHz frames of the sound, loops, envelope); stream voices play what their timeline queues,
+// one voice a stream. Single-threaded: the owner serializes calls.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "swf/format/sound_info.h"
+#include "swf/sound/envelope.h"
+#include "swf/sound/sound_clip.h"
+
+namespace swf::sound {
+
+struct MixerLimits {
+    std::size_t maxEventVoices = 32;
+    std::size_t maxStreams = 16;
+    std::size_t maxQueuedStreamFrames = 10 * kOutputRate;  // a stream's queue, per stream
+};
+
+class Mixer {
+  public:
+    explicit Mixer(MixerLimits limits = {});
+
+    // Starts an event sound as its info says: a stop flag stops the sound's voices instead, a
+    // no-multiple flag starts nothing while the sound plays. Returns whether a voice started.
+    bool startSound(std::shared_ptr<SoundClip> clip, std::uint16_t soundId, const SoundInfo& info);
+    void stopSound(std::uint16_t soundId);
+    bool isPlaying(std::uint16_t soundId) const;
+
+    // Queues output frames (interleaved stereo) on a stream's voice, made on first use.
+    void queueStream(std::uint64_t stream, const std::int16_t* frames, std::size_t count);
+    // Ends a stream's voice and drops what it had queued.
+    void stopStream(std::uint64_t stream);
+    // Frames queued and not yet played; frames played since the voice was made.
+    std::size_t streamQueued(std::uint64_t stream) const;
+    std::uint64_t streamPlayed(std::uint64_t stream) const;
+
+    void stopAll();
+    std::size_t voiceCount() const { return events_.size() + streams_.size(); }
+    // Starts refused because every event voice was taken.
+    std::uint64_t refusedStarts() const { return refused_; }
+
+    // Adds the next `frames` frames of every voice into `out` (interleaved stereo), moving the
+    // voices on; finished voices go.
+    void mix(float* out, std::size_t frames);
+
+  private:
+    struct EventVoice {
+        std::shared_ptr<SoundClip> clip;
+        std::uint16_t soundId = 0;
+        std::size_t inPoint = 0, outPoint = SIZE_MAX, position = 0;
+        std::uint32_t loopsLeft = 1;
+        std::uint64_t elapsed = 0;
+        Envelope envelope;
+    };
+    struct StreamVoice {
+        std::uint64_t key = 0;
+        std::deque<std::int16_t> queue;
+        std::uint64_t played = 0;
+    };
+    // Mixes what it can; false once the voice has ended.
+    static bool mixEvent(EventVoice& v, float* out, std::size_t frames);
+    static void mixStream(StreamVoice& v, float* out, std::size_t frames);
+    StreamVoice* findStream(std::uint64_t key);
+    const StreamVoice* findStream(std::uint64_t key) const;
+
+    MixerLimits limits_;
+    std::vector<EventVoice> events_;
+    std::vector<StreamVoice> streams_;
+    std::uint64_t refused_ = 0;
+};
+
+}  // namespace swf::sound

@@ -1,0 +1,213 @@
+#include "sound_fixtures.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "swf/format/movie.h"
+#include "swf/sound/adpcm_codec.h"
+
+namespace swf::testing {
+
+Samples tone(double hz, double rate, std::size_t frames, int channels, double rightHz,
+             double amplitude) {
+    Samples out;
+    out.reserve(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (int ch = 0; ch < channels; ++ch) {
+            const double f = ch == 1 && rightHz > 0 ? rightHz : hz;
+            const double v = amplitude * std::sin(2 * std::numbers::pi * f * i / rate);
+            out.push_back(static_cast<std::int16_t>(std::lround(v * 32767)));
+        }
+    }
+    return out;
+}
+
+Bytes encodeWith(const std::string& encoderName, const Samples& samples, int rate, int channels,
+                 int* delay) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName.c_str());
+    if (!codec) throw std::runtime_error("no encoder " + encoderName);
+    AVCodecContext* c = avcodec_alloc_context3(codec);
+    c->sample_rate = rate;
+    av_channel_layout_default(&c->ch_layout, channels);
+    // Each encoder takes its own sample layout: the first it offers.
+    c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    if (encoderName == "libmp3lame") c->bit_rate = rate >= 32000 ? 128000 : 64000;
+    if (encoderName == "libspeex") c->bit_rate = 24000;
+    AVDictionary* options = nullptr;
+    // A Speex sound is one unit of frames (as many as the encoder packs).
+    if (encoderName == "libspeex") av_dict_set(&options, "frames_per_packet", "8", 0);
+    const int opened = avcodec_open2(c, codec, &options);
+    av_dict_free(&options);
+    if (opened < 0) throw std::runtime_error("cannot open " + encoderName);
+    if (delay) *delay = c->initial_padding;
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    Bytes out;
+    auto drain = [&] {
+        while (avcodec_receive_packet(c, packet) == 0) {
+            out.insert(out.end(), packet->data, packet->data + packet->size);
+            av_packet_unref(packet);
+        }
+    };
+    const std::size_t total = samples.size() / static_cast<std::size_t>(channels);
+    const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
+    for (std::size_t at = 0; at < total; at += static_cast<std::size_t>(frameSize)) {
+        frame->nb_samples = frameSize;
+        frame->format = c->sample_fmt;
+        av_channel_layout_copy(&frame->ch_layout, &c->ch_layout);
+        frame->sample_rate = rate;
+        av_frame_get_buffer(frame, 0);
+        for (int i = 0; i < frameSize; ++i) {
+            for (int ch = 0; ch < channels; ++ch) {
+                const std::size_t k = at + static_cast<std::size_t>(i);
+                const std::int16_t s =
+                    k < total ? samples[k * static_cast<std::size_t>(channels) + ch] : 0;
+                switch (c->sample_fmt) {
+                    case AV_SAMPLE_FMT_S16:
+                        reinterpret_cast<std::int16_t*>(frame->data[0])[i * channels + ch] = s;
+                        break;
+                    case AV_SAMPLE_FMT_S16P:
+                        reinterpret_cast<std::int16_t*>(frame->data[ch])[i] = s;
+                        break;
+                    case AV_SAMPLE_FMT_FLT:
+                        reinterpret_cast<float*>(frame->data[0])[i * channels + ch] = s / 32768.0f;
+                        break;
+                    case AV_SAMPLE_FMT_FLTP:
+                        reinterpret_cast<float*>(frame->data[ch])[i] = s / 32768.0f;
+                        break;
+                    case AV_SAMPLE_FMT_S32P:
+                        reinterpret_cast<std::int32_t*>(frame->data[ch])[i] = s * 65536;
+                        break;
+                    default:
+                        throw std::runtime_error("unexpected sample format");
+                }
+            }
+        }
+        frame->pts = static_cast<std::int64_t>(at);
+        avcodec_send_frame(c, frame);
+        av_frame_unref(frame);
+        drain();
+    }
+    avcodec_send_frame(c, nullptr);
+    drain();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&c);
+    return out;
+}
+
+namespace {
+
+class BitSink {
+  public:
+    void put(std::uint32_t value, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            if (count_ % 8 == 0) out_.push_back(0);
+            if ((value >> i) & 1) out_.back() |= static_cast<std::uint8_t>(0x80 >> (count_ % 8));
+            ++count_;
+        }
+    }
+    Bytes take() { return std::move(out_); }
+
+  private:
+    Bytes out_;
+    std::size_t count_ = 0;
+};
+
+}  // namespace
+
+Bytes encodeAdpcm(const Samples& samples, int channels, int codeBits) {
+    BitSink sink;
+    sink.put(static_cast<std::uint32_t>(codeBits - 2), 2);
+    const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+    sound::AdpcmChannel state[2];
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (int ch = 0; ch < channels; ++ch) {
+            const int target = samples[i * static_cast<std::size_t>(channels) + ch];
+            if (i % 4096 == 0) {
+                state[ch] = {target, std::min(state[ch].index, 63)};  // 6 bits hold it
+                sink.put(static_cast<std::uint16_t>(target), 16);
+                sink.put(static_cast<std::uint32_t>(state[ch].index), 6);
+                continue;
+            }
+            // The code whose result, with the best code after it, comes nearest over two
+            // samples: choosing by one sample alone can starve the step size.
+            const std::size_t next = std::min(i + 1, frames - 1);
+            const int nextTarget = samples[next * static_cast<std::size_t>(channels) + ch];
+            std::uint32_t best = 0;
+            int bestError = INT32_MAX;
+            for (std::uint32_t code = 0; code < (1u << codeBits); ++code) {
+                sound::AdpcmChannel trial = state[ch];
+                sound::adpcmStep(trial, code, codeBits);
+                int nextError = INT32_MAX;
+                for (std::uint32_t after = 0; after < (1u << codeBits); ++after) {
+                    sound::AdpcmChannel second = trial;
+                    sound::adpcmStep(second, after, codeBits);
+                    nextError = std::min(nextError, std::abs(second.sample - nextTarget));
+                }
+                const int error = std::abs(trial.sample - target) + nextError;
+                if (error < bestError) {
+                    bestError = error;
+                    best = code;
+                }
+            }
+            sound::adpcmStep(state[ch], best, codeBits);
+            sink.put(best, codeBits);
+        }
+    }
+    return sink.take();
+}
+
+SoundDefinition soundDefinition(int format, int rateCode, bool is16Bit, bool stereo,
+                                std::uint32_t sampleCount, const Bytes& data) {
+    MovieBuilder movie;
+    movie.tag(kDefineSound, defineSound(1, format, rateCode, is16Bit, stereo, sampleCount, data));
+    movie.showFrame();
+    const Movie parsed = parseMovie(movie.build());
+    const auto* sound = parsed.dictionary.get<SoundDefinition>(1);
+    if (!sound) throw std::runtime_error("the DefineSound did not read back");
+    return *sound;
+}
+
+double measuredHz(const Samples& stereo, int channel, std::size_t from, std::size_t to,
+                  double rate) {
+    // Rising crossings with hysteresis, so that coding noise near zero adds none.
+    constexpr int kHysteresis = 1000;
+    int crossings = 0;
+    bool low = false;
+    std::size_t first = 0, last = 0;
+    for (std::size_t i = from; i < to && 2 * i + 1 < stereo.size(); ++i) {
+        const int v = stereo[2 * i + static_cast<std::size_t>(channel)];
+        if (v < -kHysteresis) low = true;
+        if (low && v > kHysteresis) {
+            low = false;
+            if (crossings == 0) first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    if (crossings < 2) return 0;
+    return (crossings - 1) * rate / static_cast<double>(last - first);
+}
+
+Audible audibleSpan(const Samples& stereo, int threshold) {
+    Audible a;
+    bool seen = false;
+    for (std::size_t i = 0; i < stereo.size(); ++i) {
+        if (std::abs(stereo[i]) > threshold) {
+            if (!seen) a.begin = i / 2;
+            seen = true;
+            a.end = i / 2 + 1;
+        }
+    }
+    return a;
+}
+
+}  // namespace swf::testing

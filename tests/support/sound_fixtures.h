@@ -1,0 +1,45 @@
+#pragma once
+
+// Sounds for the sound tests: generated tones, encoded by libavcodec's encoders where a format
+// needs one (MP3 through LAME, Nellymoser, Speex) or by the ADPCM writer here, wrapped in a
+// DefineSound by the SWF writer and read back by the format library; and measures of what comes
+// out (frequency by zero crossings, where the sound is audible).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "swf/format/definitions.h"
+#include "swf_writer.h"
+
+namespace swf::testing {
+
+using Samples = std::vector<std::int16_t>;
+
+// A sine of `frames` frames, interleaved; a stereo tone has rightHz on the right channel.
+Samples tone(double hz, double rate, std::size_t frames, int channels = 1, double rightHz = 0,
+             double amplitude = 0.5);
+
+// Encodes interleaved samples with a libavcodec encoder ("libmp3lame", "nellymoser",
+// "libspeex": eight frames a packet), packets concatenated. `delay` gets the encoder's leading padding in frames.
+Bytes encodeWith(const std::string& encoder, const Samples& samples, int rate, int channels,
+                 int* delay = nullptr);
+// The movie format's ADPCM of interleaved samples, codeBits 2..5, choosing each code as the
+// one whose decoded sample comes nearest.
+Bytes encodeAdpcm(const Samples& samples, int channels, int codeBits);
+
+// A DefineSound written by the SWF writer and read back through parseMovie.
+SoundDefinition soundDefinition(int format, int rateCode, bool is16Bit, bool stereo,
+                                std::uint32_t sampleCount, const Bytes& data);
+
+// Frequency of one channel of interleaved stereo samples over [from, to) frames at `rate`,
+// from its zero crossings.
+double measuredHz(const Samples& stereo, int channel, std::size_t from, std::size_t to,
+                  double rate = 44100);
+// The first and one past the last frame where either channel exceeds `threshold`.
+struct Audible {
+    std::size_t begin = 0, end = 0;
+};
+Audible audibleSpan(const Samples& stereo, int threshold = 2000);
+
+}  // namespace swf::testing
