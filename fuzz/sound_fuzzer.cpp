@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         clip.prepare(SIZE_MAX);
         return 0;
     }
-    auto decoder = swf::sound::makeSampleDecoder({def.format, def.rateCode, def.is16Bit, def.stereo});
+    auto decoder =
+        swf::sound::makeSampleDecoder({def.format, def.rateCode, def.is16Bit, def.stereo});
     if (!decoder) return 0;
     std::vector<std::int16_t> samples, out;
     std::unique_ptr<swf::sound::Resampler> resampler;
@@ -32,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         samples.clear();
         while (decoder->decode(samples, 4096) > 0) {
             if (!resampler || resampler->inputRate() != decoder->rate())
-                resampler = std::make_unique<swf::sound::Resampler>(decoder->rate(),
-                                                                    decoder->channels());
-            resampler->push(samples.data(), samples.size() / static_cast<std::size_t>(decoder->channels()), out);
+                resampler =
+                    std::make_unique<swf::sound::Resampler>(decoder->rate(), decoder->channels());
+            resampler->push(samples.data(),
+                            samples.size() / static_cast<std::size_t>(decoder->channels()), out);
             samples.clear();
             out.clear();
         }

@@ -41,8 +41,8 @@ std::vector<std::pair<std::string, Bytes>> soundSeedInputs() {
                    const Bytes& data) {
         const std::uint8_t coding = soundCoding(format, rate, is16, st);
         seeds.push_back({"sound-" + name + ".bin", soundInputBytes({coding, 0, data})});
-        seeds.push_back({"sound-" + name + "-stream.bin",
-                         soundInputBytes({coding, 1, asBlocks(data, 200)})});
+        seeds.push_back(
+            {"sound-" + name + "-stream.bin", soundInputBytes({coding, 1, asBlocks(data, 200)})});
     };
     add("pcm8", 3, 1, false, true, pcm8);
     add("pcm16", 0, 1, true, true, pcm16);
@@ -50,7 +50,8 @@ std::vector<std::pair<std::string, Bytes>> soundSeedInputs() {
     add("adpcm5", 1, 1, true, true, testing::encodeAdpcm(stereo, 2, 5));
     add("mp3", 2, 2, true, false, mp3);
     add("nellymoser", 6, 1, true, false, testing::encodeWith("nellymoser", mono, 11025, 1));
-    add("speex", 11, 0, true, false, testing::encodeWith("libspeex", tone(440, 16000, 1600, 1), 16000, 1));
+    add("speex", 11, 0, true, false,
+        testing::encodeWith("libspeex", tone(440, 16000, 1600, 1), 16000, 1));
     return seeds;
 }
 

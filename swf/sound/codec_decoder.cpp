@@ -16,7 +16,8 @@ constexpr std::size_t kNellyBlock = 64;
 constexpr std::size_t kNellyBlocksAPacket = 16;
 
 const AVCodec* findDecoder(CodecDecoder::Codec codec) {
-    if (codec == CodecDecoder::Codec::Nellymoser) return avcodec_find_decoder(AV_CODEC_ID_NELLYMOSER);
+    if (codec == CodecDecoder::Codec::Nellymoser)
+        return avcodec_find_decoder(AV_CODEC_ID_NELLYMOSER);
     // The reference decoder (through libspeex) decodes every frame of a unit; FFmpeg's own
     // only the first.
     if (const AVCodec* c = avcodec_find_decoder_by_name("libspeex")) return c;
@@ -58,7 +59,8 @@ bool CodecDecoder::sendNext() {
     // Nellymoser goes in whole blocks, a few at a time; a Speex unit goes whole, then the
     // decoder is drained of the unit's later frames.
     std::size_t n = unit.size() - pendingOffset_;
-    if (codec_ == Codec::Nellymoser) n = std::min(n / kNellyBlock, kNellyBlocksAPacket) * kNellyBlock;
+    if (codec_ == Codec::Nellymoser)
+        n = std::min(n / kNellyBlock, kNellyBlocksAPacket) * kNellyBlock;
     if (n > 0 && av_new_packet(packet_, static_cast<int>(n)) == 0) {
         std::copy_n(unit.data() + pendingOffset_, n, packet_->data);
         avcodec_send_packet(context_, packet_);

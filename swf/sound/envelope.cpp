@@ -8,7 +8,9 @@ namespace {
 
 constexpr float kFullLevel = 32768.0f;
 
-float level(std::uint16_t v) { return std::min(static_cast<float>(v), kFullLevel) / kFullLevel; }
+float level(std::uint16_t v) {
+    return std::min(static_cast<float>(v), kFullLevel) / kFullLevel;
+}
 
 }  // namespace
 

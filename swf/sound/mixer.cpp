@@ -64,8 +64,8 @@ void Mixer::queueStream(std::uint64_t stream, const std::int16_t* frames, std::s
         streams_.push_back({stream, {}, 0});
         v = &streams_.back();
     }
-    const std::size_t room = limits_.maxQueuedStreamFrames - std::min(limits_.maxQueuedStreamFrames,
-                                                                      v->queue.size() / 2);
+    const std::size_t room = limits_.maxQueuedStreamFrames -
+                             std::min(limits_.maxQueuedStreamFrames, v->queue.size() / 2);
     count = std::min(count, room);
     v->queue.insert(v->queue.end(), frames, frames + 2 * count);
 }

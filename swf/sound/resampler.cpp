@@ -41,14 +41,14 @@ Resampler::~Resampler() {
 void Resampler::emit(std::size_t frames, std::vector<std::int16_t>& out) {
     for (std::size_t i = 0; i < frames; ++i) {
         const std::int16_t left = toSample(buffer_[i * static_cast<std::size_t>(channels_)]);
-        const std::int16_t right =
-            channels_ == 2 ? toSample(buffer_[i * 2 + 1]) : left;
+        const std::int16_t right = channels_ == 2 ? toSample(buffer_[i * 2 + 1]) : left;
         out.push_back(left);
         out.push_back(right);
     }
 }
 
-void Resampler::push(const std::int16_t* input, std::size_t frames, std::vector<std::int16_t>& out) {
+void Resampler::push(const std::int16_t* input, std::size_t frames,
+                     std::vector<std::int16_t>& out) {
     if (!soxr_) {
         // Already at the output rate (or the resampler could not be made: then played as is).
         for (std::size_t i = 0; i < frames; ++i) {

@@ -30,8 +30,8 @@ class DamagedSound : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedSound, DecodesWhatItCanAndEnds) {
     const DamagedCase& c = GetParam();
-    sound::SoundClip clip(soundDefinition(c.format, c.rateCode, c.is16Bit, c.stereo,
-                                          c.sampleCount, c.data));
+    sound::SoundClip clip(
+        soundDefinition(c.format, c.rateCode, c.is16Bit, c.stereo, c.sampleCount, c.data));
     clip.prepare(SIZE_MAX);
     EXPECT_TRUE(clip.complete());
     EXPECT_LE(clip.length(), c.maxFrames);

@@ -11,14 +11,22 @@
 namespace swf::testing {
 namespace {
 
-enum Fmt { kPcmNative = 0, kAdpcm = 1, kMp3 = 2, kPcm = 3, kNelly16 = 4, kNelly8 = 5, kNelly = 6,
-           kSpeex = 11 };
+enum Fmt {
+    kPcmNative = 0,
+    kAdpcm = 1,
+    kMp3 = 2,
+    kPcm = 3,
+    kNelly16 = 4,
+    kNelly8 = 5,
+    kNelly = 6,
+    kSpeex = 11
+};
 
 struct FormatCase {
     std::string name;
     int format;
-    int rateCode;    // as declared
-    double rate;     // the tone's true rate (MP3: the encoder's)
+    int rateCode;  // as declared
+    double rate;   // the tone's true rate (MP3: the encoder's)
     bool is16Bit, stereo;
     int adpcmBits = 4;
     double hzTolerance = 0.01;
@@ -51,8 +59,8 @@ SoundDefinition makeSound(const FormatCase& c) {
             break;
         case kMp3: {
             int delay = 0;
-            const Bytes mp3 = encodeWith("libmp3lame", pcm, static_cast<int>(c.rate), channels,
-                                         &delay);
+            const Bytes mp3 =
+                encodeWith("libmp3lame", pcm, static_cast<int>(c.rate), channels, &delay);
             data = {static_cast<std::uint8_t>(delay & 0xff), static_cast<std::uint8_t>(delay >> 8)};
             data.insert(data.end(), mp3.begin(), mp3.end());
             break;
@@ -103,8 +111,8 @@ std::vector<FormatCase> formatCases() {
     for (int bits = 2; bits <= 5; ++bits) {
         for (bool stereo : {false, true}) {
             cases.push_back({"Adpcm" + std::to_string(bits) + (stereo ? "BitStereo" : "BitMono"),
-                             kAdpcm, stereo ? 2 : 3, stereo ? 22050.0 : 44100.0, true, stereo,
-                             bits, bits == 2 ? 0.03 : 0.01});
+                             kAdpcm, stereo ? 2 : 3, stereo ? 22050.0 : 44100.0, true, stereo, bits,
+                             bits == 2 ? 0.03 : 0.01});
         }
     }
     // MPEG 1 (32, 44.1, 48 kHz), 2 (16, 22.05, 24) and 2.5 (8, 11.025, 12), layer III.

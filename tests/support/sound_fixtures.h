@@ -21,7 +21,8 @@ Samples tone(double hz, double rate, std::size_t frames, int channels = 1, doubl
              double amplitude = 0.5);
 
 // Encodes interleaved samples with a libavcodec encoder ("libmp3lame", "nellymoser",
-// "libspeex": eight frames a packet), packets concatenated. `delay` gets the encoder's leading padding in frames.
+// "libspeex": eight frames a packet), packets concatenated. `delay` gets the encoder's leading
+// padding in frames.
 Bytes encodeWith(const std::string& encoder, const Samples& samples, int rate, int channels,
                  int* delay = nullptr);
 // The movie format's ADPCM of interleaved samples, codeBits 2..5, choosing each code as the
