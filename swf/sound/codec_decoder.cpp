@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 }
 
 #include <algorithm>
@@ -32,6 +33,8 @@ std::int16_t fromFloat(float v) {
 }  // namespace
 
 CodecDecoder::CodecDecoder(Codec codec, double rate) : codec_(codec), rate_(rate) {
+    // Damaged sound is expected input, not news for the terminal.
+    av_log_set_level(AV_LOG_QUIET);
     const AVCodec* decoder = findDecoder(codec);
     if (!decoder) return;
     context_ = avcodec_alloc_context3(decoder);
