@@ -1,60 +1,143 @@
 #pragma once
 
-// The display list as the renderer reads it: instances by depth, each with its character's
-// definition and the properties its placement gives, and the children of sprites and buttons.
-// Only the player changes it; readers get const references that stay valid until the player
-// next advances, seeks or runs scripts.
+// The display list: instances by depth, each with its character's definition and its own live
+// properties, and the children of clips and buttons. The renderer reads it through const
+// references, which stay valid until the player next advances, seeks or runs scripts; scripts
+// change instances through the setters below, which count each change in the player's version
+// and tell the timeline what it may no longer change.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include "swf/format/definitions.h"
+#include "swf/player/instance_handle.h"
 #include "swf/player/timeline_index.h"
 
 namespace swf {
 
 class DisplayList;
 class MovieClip;
+struct PlayerContext;
+
+enum class InstanceKind : std::uint8_t {
+    Shape,
+    MorphShape,
+    Clip,  // a sprite, the movie's main timeline, or an empty clip a script made
+    Button,
+    StaticText,
+    EditText,  // also the fields scripts create
+    Bitmap,
+    Video,
+    Other,
+};
 
 // One instance on stage. The Placement base holds its character id, matrix, colour transform,
-// ratio, clip depth, name, blend mode, filters, cache-as-bitmap and visibility.
+// ratio, clip depth, name, blend mode, filters, cache-as-bitmap, visibility and clip event
+// handlers; `serial` is the timeline tag that placed it (0 when a script made it).
 class DisplayObject : public Placement {
   public:
+    DisplayObject();
+    ~DisplayObject();
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
     int depth = 0;
-    // Unique among the instances a player ever creates: a cache keyed by it never confuses a
-    // new instance with the one it replaced.
+    // Unique among the instances a player ever creates, and growing: a cache keyed by it never
+    // confuses a new instance with the one it replaced, and it orders instances by birth.
     std::uint64_t id = 0;
-    // The character's definition in the movie's dictionary; never null on a display list.
+    // The character's definition (the movie's dictionary, or the player's own for the main
+    // timeline and what scripts create); never null on a display list.
     const Definition* definition = nullptr;
 
     template <class T>
     const T* as() const {
         return std::get_if<T>(definition);
     }
-    bool isSprite() const { return as<SpriteDefinition>() != nullptr; }
-    bool isButton() const { return as<ButtonDefinition>() != nullptr; }
+    InstanceKind kind() const;
+    bool isSprite() const { return kind() == InstanceKind::Clip; }
+    bool isButton() const { return kind() == InstanceKind::Button; }
 
-    // The instances inside a sprite or a button (its up state); null for other characters.
+    InstanceHandle handle() const { return handle_; }
+    // The clip this instance is a child of; null for a level (the main timeline is level 0).
+    DisplayObject* parent() const { return parent_; }
+    // The instances inside a clip or a button (its up state); null for other characters.
     const DisplayList* children() const;
-    // A sprite's own playhead, from 1; other characters have one frame.
+    // The live timeline of a clip or button, for the player and scripts; null otherwise.
+    MovieClip* clip() const { return clip_.get(); }
+    // A clip's own playhead, from 1; other characters have one frame.
     int currentFrame() const;
     int frameCount() const;
     bool isPlaying() const;
 
-    // The live timeline of a sprite or button, for the player and scripts; null otherwise.
-    MovieClip* clip() const { return clip_.get(); }
+    // True while the timeline that placed it still places, moves and removes it; false for
+    // what a script made and for what a script moved to another depth.
+    bool placedByTimeline() const { return timelineOwned_; }
+    // Once a script has changed the matrix or colour transform, the timeline's moves leave
+    // both alone (a replace or a removal still applies).
+    bool isScriptTransformed() const { return (scriptSet_ & (kSetMatrix | kSetColor)) != 0; }
+
+    // Changes by scripts. Positions are twips; scales are fractions (1 is 100%); rotation is
+    // degrees, clockwise as on screen. Scales and rotation are kept as set, so that setting
+    // one does not round the others through the matrix.
+    void setMatrix(const Matrix& matrix);
+    void setColorTransform(const ColorTransform& transform);
+    void setVisible(bool visible);
+    void setName(std::string name);
+    double x() const { return matrix.translateX; }
+    double y() const { return matrix.translateY; }
+    void setX(double twips);
+    void setY(double twips);
+    double xScale() const;
+    double yScale() const;
+    double rotation() const;
+    void setXScale(double scale);
+    void setYScale(double scale);
+    void setRotation(double degrees);
+    // alphaMult as a fraction (1 is opaque).
+    double alpha() const { return colorTransform.alphaMult / 256.0; }
+    void setAlpha(double alpha);
+
+    // Whether the instance gets an enterFrame call every tick; set by the player for clips
+    // with an onClipEvent(enterFrame) handler, and by a script engine for onEnterFrame.
+    bool wantsEnterFrame() const { return wantsEnterFrame_; }
+    void setWantsEnterFrame(bool wants);
 
   private:
     friend class MovieClip;
-    std::shared_ptr<MovieClip> clip_;
+    friend class Player;
+    friend struct PlayerContext;
+    enum : std::uint8_t { kSetMatrix = 1, kSetColor = 2, kSetVisible = 4, kSetName = 8 };
+    struct Parts {
+        double xScale = 1, yScale = 1, rotation = 0, skew = 0;
+    };
+    Parts parts() const;
+    void setParts(const Parts& parts);
+    void changed();
+    // The timeline's newer state of this instance, short of what scripts have set.
+    void applyTimeline(const Placement& placement);
+
+    PlayerContext* context_ = nullptr;
+    DisplayObject* parent_ = nullptr;
+    std::unique_ptr<MovieClip> clip_;
+    std::unique_ptr<Definition> ownDefinition_;  // text fields made by scripts
+    InstanceHandle handle_;
+    std::uint64_t bornTick_ = 0;
+    bool timelineOwned_ = true;
+    bool wantsEnterFrame_ = false;
+    std::uint8_t scriptSet_ = 0;
+    bool partsKept_ = false;
+    Parts parts_;
 };
 
 // Instances in drawing order (ascending depth); a clip layer (clipDepth > 0) masks the
 // instances after it up to and including its clip depth.
 class DisplayList {
-    using Map = std::map<int, DisplayObject>;
+    using Map = std::map<int, std::unique_ptr<DisplayObject>>;
 
   public:
     class Iterator {
@@ -67,8 +150,8 @@ class DisplayList {
 
         Iterator() = default;
         explicit Iterator(Map::const_iterator it) : it_(it) {}
-        reference operator*() const { return it_->second; }
-        pointer operator->() const { return &it_->second; }
+        reference operator*() const { return *it_->second; }
+        pointer operator->() const { return it_->second.get(); }
         Iterator& operator++() {
             ++it_;
             return *this;
@@ -92,11 +175,12 @@ class DisplayList {
     // The instance at a depth, or null.
     const DisplayObject* at(int depth) const {
         auto it = objects_.find(depth);
-        return it == objects_.end() ? nullptr : &it->second;
+        return it == objects_.end() ? nullptr : it->second.get();
     }
 
   private:
     friend class MovieClip;
+    friend class Player;
     Map objects_;
 };
 

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "swf/player/movie_clip.h"
+
 namespace swf {
+
+void SimpleFrameScripts::runFrameScript(MovieClip& clip, std::span<const std::uint8_t> actions) {
+    run(actions, clip);
+}
 
 void SimpleFrameScripts::run(std::span<const std::uint8_t> actions, TimelineControl& timeline) {
     std::size_t pos = 0;

@@ -1,13 +1,15 @@
 #pragma once
 
 // Frame scripts: the DoAction bytes a timeline carries in its frames. The player hands each
-// script to a FrameScriptRunner when the frame it belongs to is reached; the runner acts on the
-// timeline through TimelineControl. SimpleFrameScripts understands only the actions that start,
-// stop and move a playhead; the ActionScript interpreter replaces it.
+// script to its ScriptRunner when the frame it belongs to is reached. SimpleFrameScripts, the
+// runner of a player without a script engine, understands only the actions that start, stop
+// and move a playhead, and acts on the timeline through TimelineControl.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "swf/player/script_runner.h"
 
 namespace swf {
 
@@ -22,12 +24,6 @@ class TimelineControl {
     virtual void gotoFrame(int frame) = 0;
     // False when the timeline has no such label (labels match without regard to ASCII case).
     virtual bool gotoLabel(std::string_view label) = 0;
-};
-
-class FrameScriptRunner {
-  public:
-    virtual ~FrameScriptRunner() = default;
-    virtual void run(std::span<const std::uint8_t> actions, TimelineControl& timeline) = 0;
 };
 
 // Action codes the simple runner acts on.
@@ -48,9 +44,10 @@ enum class ActionCode : std::uint8_t {
 // Runs the playhead actions of a script in order and skips every other action. It stops at the
 // first action that branches (Jump, If, the WaitForFrame pair), since what follows a branch is
 // not known to run; an interpreter does better.
-class SimpleFrameScripts : public FrameScriptRunner {
+class SimpleFrameScripts : public ScriptRunner {
   public:
-    void run(std::span<const std::uint8_t> actions, TimelineControl& timeline) override;
+    void runFrameScript(MovieClip& clip, std::span<const std::uint8_t> actions) override;
+    void run(std::span<const std::uint8_t> actions, TimelineControl& timeline);
 };
 
 }  // namespace swf

@@ -25,221 +25,364 @@ DepthTable upState(const ButtonDefinition& button) {
     return table;
 }
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+bool validDepth(int depth) {
+    return depth >= 0 && depth <= kMaxDepth;
+}
+
+bool hasEnterFrameHandler(std::span<const ClipAction> actions) {
+    return std::ranges::any_of(actions,
+                               [](const ClipAction& a) { return a.events & kClipEnterFrame; });
+}
+
 }  // namespace
 
-TimelineIndex& PlayerContext::spriteIndex(const SpriteDefinition& sprite) {
-    auto& slot = spriteIndexes_[sprite.id];
-    if (!slot) slot = std::make_unique<TimelineIndex>(&sprite.timeline.frames);
-    return *slot;
+const Definition& emptyClipDefinition() {
+    static const Definition empty = SpriteDefinition{};
+    return empty;
 }
 
-void PlayerContext::queueScript(const std::shared_ptr<MovieClip>& clip,
-                                std::span<const std::uint8_t> actions) {
-    pending_.push_back({clip, actions});
-}
-
-void PlayerContext::runScripts() {
-    // Scripts can enter frames whose scripts queue more; a movie whose frames jump to each
-    // other for ever is cut off after a bounded number.
-    int budget = limits.maxScriptsPerStep;
-    while (!pending_.empty()) {
-        PendingScript next = pending_.front();
-        pending_.pop_front();
-        if (budget-- <= 0) {
-            ++warnings.scriptsCutOff;
-            continue;
-        }
-        if (auto clip = next.clip.lock(); clip && scripts) scripts->run(next.actions, *clip);
+MovieClip::MovieClip(PlayerContext& context, DisplayObject& owner, TimelineIndex* index,
+                     int declaredFrames, int nesting)
+    : context_(context),
+      owner_(owner),
+      index_(index),
+      declaredFrames_(declaredFrames),
+      nesting_(nesting) {
+    if (!index_) {
+        // Fixed content: one frame, shown at once.
+        frame_ = 0;
+        playing_ = false;
     }
 }
 
-std::shared_ptr<MovieClip> MovieClip::create(PlayerContext& context, TimelineIndex& index,
-                                             int declaredFrames, int nesting) {
-    auto clip = std::make_shared<MovieClip>(Private{}, context, &index, declaredFrames, nesting);
-    clip->enterFrame(0);
-    return clip;
-}
-
-std::shared_ptr<MovieClip> MovieClip::createFixed(PlayerContext& context, const DepthTable& content,
-                                                  int nesting) {
-    auto clip = std::make_shared<MovieClip>(Private{}, context, nullptr, 1, nesting);
-    clip->table_ = content;
-    clip->frame_ = 0;
-    clip->playing_ = false;
-    clip->syncAll();
-    return clip;
-}
-
-MovieClip::MovieClip(Private, PlayerContext& context, TimelineIndex* index, int declaredFrames,
-                     int nesting)
-    : context_(context),
-      index_(index),
-      declaredFrames_(declaredFrames),
-      nesting_(nesting),
-      bornTick_(context.tick) {}
-
-MovieClip::~MovieClip() {
-    context_.instances -= list_.size();
-}
+MovieClip::~MovieClip() = default;
 
 int MovieClip::frameCount() const {
     const int available = framesAvailable();
     return std::max(1, loading_ ? std::max(declaredFrames_, available) : available);
 }
 
+std::span<const Frame> MovieClip::frames() const {
+    return index_ ? index_->frames() : std::span<const Frame>{};
+}
+
+void MovieClip::setLoading(bool loading) {
+    loading_ = loading;
+    updateStepping();
+}
+
+void MovieClip::setPlaying(bool playing) {
+    if (playing_ == playing) return;
+    playing_ = playing;
+    updateStepping();
+    for (MediaObserver* m : context_.media) m->playingChanged(owner_, playing);
+}
+
+void MovieClip::updateStepping() {
+    // Levels are stepped by the player; a clip with one frame never moves.
+    const bool steps =
+        playing_ && index_ && owner_.parent() && (index_->availableFrames() > 1 || loading_);
+    if (steps == steps_) return;
+    steps_ = steps;
+    context_.setSteps(owner_, steps);
+}
+
 void MovieClip::gotoFrame(int frame) {
-    enterFrame(frame - 1);
+    enterFrame(frame - 1, FrameEntry::Jumped);
 }
 
 bool MovieClip::gotoLabel(std::string_view label) {
     const int frame = index_ ? index_->frameOfLabel(label) : -1;
     if (frame < 0) return false;
-    enterFrame(frame);
+    enterFrame(frame, FrameEntry::Jumped);
     return true;
+}
+
+void MovieClip::nextFrame() {
+    gotoFrame(std::min(currentFrame() + 1, framesAvailable()));
+    stop();
+}
+
+void MovieClip::prevFrame() {
+    gotoFrame(std::max(1, currentFrame() - 1));
+    stop();
 }
 
 void MovieClip::step(bool loop) {
     if (!playing_ || !index_) return;
     const int available = framesAvailable();
     if (frame_ + 1 < available) {
-        enterFrame(frame_ + 1);
+        enterFrame(frame_ + 1, FrameEntry::Played);
     } else if (loading_) {
         // Wait for the next frame to arrive.
     } else if (!loop) {
-        playing_ = false;
+        setPlaying(false);
     } else {
-        enterFrame(0);
+        enterFrame(0, FrameEntry::Played);
     }
 }
 
-void MovieClip::advanceTree(bool loop) {
-    if (bornTick_ == context_.tick) return;
-    step(loop);
-    for (auto& entry : list_.objects_) {
-        if (MovieClip* child = entry.second.clip()) child->advanceTree(true);
-    }
+bool MovieClip::wouldStep(bool loop) const {
+    if (!playing_ || !index_) return false;
+    const int available = framesAvailable();
+    if (frame_ + 1 < available) return true;
+    return !loading_ && (!loop || available > 1);
 }
 
-bool MovieClip::isAnimating(bool loop) const {
-    if (playing_ && index_) {
-        const int available = framesAvailable();
-        if (frame_ + 1 < available) return true;
-        if (!loading_ && (!loop || available > 1)) return true;
-    }
-    return std::ranges::any_of(list_, [](const DisplayObject& child) {
-        return child.clip() && child.clip()->isAnimating(true);
-    });
-}
-
-void MovieClip::enterFrame(int frame) {
+void MovieClip::enterFrame(int frame, FrameEntry how) {
     if (!index_) return;
     const int available = framesAvailable();
     if (available == 0) return;
     frame = std::clamp(frame, 0, available - 1);
     if (frame == frame_) return;
-    // This frame's scripts are queued ahead of those of the sprites it places, so that a
+    const int from = frame_;
+    frame_ = frame;
+    // This frame's scripts are queued ahead of those of the clips it places, so that a
     // timeline's script runs before its new children's first-frame scripts.
-    for (const ControlTag& tag : index_->frame(frame).tags) {
+    const Frame& entered = index_->frame(frame);
+    for (const ControlTag& tag : entered.tags) {
         if (const auto* script = std::get_if<DoAction>(&tag)) {
-            context_.queueScript(shared_from_this(), script->actions);
+            context_.queueFrameScript(*this, script->actions);
+        } else if (const auto* init = std::get_if<DoInitAction>(&tag)) {
+            context_.queueInitAction(*this, *init);
         }
     }
-    if (frame == frame_ + 1) {
-        // Playing on: only the depths this frame touches can change.
-        std::vector<int> changed;
-        index_->applyFrame(table_, frame, &changed);
-        frame_ = frame;
-        std::sort(changed.begin(), changed.end());
-        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-        for (int depth : changed) syncDepth(depth);
-    } else {
-        table_ = index_->tableAt(frame);
-        frame_ = frame;
-        syncAll();
+    for (MediaObserver* m : context_.media) m->frameEntered(owner_, frame + 1, how, entered.tags);
+    if (incomplete_) {
+        incomplete_ = false;
+        syncAllDepths();
+        return;
     }
+    // Only the depths that the frames between the two touch can differ.
+    const std::vector<int> depths = from < frame ? index_->depthsTouched(from + 1, frame)
+                                                 : index_->depthsTouched(frame + 1, from);
+    for (int depth : depths) syncDepth(depth);
 }
 
 void MovieClip::syncDepth(int depth) {
     auto live = list_.objects_.find(depth);
-    auto wanted = table_.find(depth);
-    if (wanted == table_.end()) {
-        if (live != list_.objects_.end()) erase(live);
+    if (live != list_.objects_.end() && !live->second->timelineOwned_) return;
+    const Placement* wanted = index_->placementAt(depth, frame_);
+    if (!wanted) {
+        if (live != list_.objects_.end()) eraseChild(live);
         return;
     }
-    const Placement& p = wanted->second;
     if (live != list_.objects_.end()) {
-        DisplayObject& object = live->second;
-        if (object.serial == p.serial) {
-            if (object.revision != p.revision) {
-                static_cast<Placement&>(object) = p;
-                ++context_.version;
-            }
+        DisplayObject& object = *live->second;
+        if (object.serial == wanted->serial) {
+            if (object.revision != wanted->revision) object.applyTimeline(*wanted);
             return;
         }
-        erase(live);
+        eraseChild(live);
     }
-    place(depth, p);
+    place(depth, *wanted, true);
 }
 
-void MovieClip::syncAll() {
-    // Every depth either side holds; both maps are sorted, so one merged walk visits each once.
-    std::vector<int> depths;
-    depths.reserve(list_.size() + table_.size());
-    for (const auto& entry : list_.objects_) depths.push_back(entry.first);
-    for (const auto& entry : table_) depths.push_back(entry.first);
-    // Plain algorithms: clang 14 cannot compile the ranges forms with this standard library.
-    std::inplace_merge(depths.begin(), depths.begin() + static_cast<std::ptrdiff_t>(list_.size()),
-                       depths.end());
+void MovieClip::syncAllDepths() {
+    std::vector<int> depths = index_->depthsEverUsed();
+    for (const auto& [depth, object] : list_.objects_)
+        if (object->timelineOwned_) depths.push_back(depth);
+    std::sort(depths.begin(), depths.end());
     depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
     for (int depth : depths) syncDepth(depth);
 }
 
-void MovieClip::place(int depth, const Placement& placement) {
+void MovieClip::setFixedContent(const DepthTable& content) {
+    for (const auto& [depth, placement] : content) place(depth, placement, true);
+}
+
+DisplayObject* MovieClip::place(int depth, const Placement& placement, bool byTimeline) {
     const Definition* definition = context_.movie->dictionary.find(placement.characterId);
     if (!definition) {
         context_.warnings.undefinedCharacters.insert(placement.characterId);
-        return;
+        return nullptr;
+    }
+    return adopt(depth, placement, definition, byTimeline, nullptr);
+}
+
+DisplayObject* MovieClip::adopt(int depth, const Placement& placement, const Definition* definition,
+                                bool byTimeline, std::unique_ptr<Definition> own) {
+    const bool isClip = std::holds_alternative<SpriteDefinition>(*definition) ||
+                        std::holds_alternative<ButtonDefinition>(*definition);
+    const bool tooDeep = isClip && nesting_ >= context_.limits.maxNesting;
+    if (tooDeep && !byTimeline) {
+        // A script gets no clip it could not put anything in.
+        ++context_.warnings.clipsTooDeep;
+        return nullptr;
     }
     if (context_.instances >= context_.limits.maxInstances) {
         ++context_.warnings.instancesOverLimit;
-        return;
+        return nullptr;
     }
-    DisplayObject object;
+    if (!context_.spend(1)) {
+        ++context_.warnings.instancesOverBudget;
+        if (byTimeline) incomplete_ = true;
+        return nullptr;
+    }
+    auto made = std::make_unique<DisplayObject>();
+    DisplayObject& object = *made;
     static_cast<Placement&>(object) = placement;
     object.depth = depth;
     object.id = context_.nextInstanceId++;
-    object.definition = definition;
-    const bool tooDeep = nesting_ >= context_.limits.maxNesting;
-    if (tooDeep && (object.isSprite() || object.isButton())) {
-        ++context_.warnings.clipsTooDeep;
-    } else if (const auto* sprite = std::get_if<SpriteDefinition>(definition)) {
-        object.clip_ = create(context_, context_.spriteIndex(*sprite),
-                              sprite->timeline.declaredFrameCount, nesting_ + 1);
-    } else if (const auto* button = std::get_if<ButtonDefinition>(definition)) {
-        object.clip_ = createFixed(context_, upState(*button), nesting_ + 1);
-    }
-    list_.objects_.insert_or_assign(depth, std::move(object));
+    object.ownDefinition_ = std::move(own);
+    object.definition = object.ownDefinition_ ? object.ownDefinition_.get() : definition;
+    object.context_ = &context_;
+    object.parent_ = &owner_;
+    object.timelineOwned_ = byTimeline;
+    object.bornTick_ = context_.tick;
+    list_.objects_.insert_or_assign(depth, std::move(made));
     ++context_.instances;
     ++context_.version;
+    object.handle_ = context_.registry.add(&object);
+    if (tooDeep) {
+        ++context_.warnings.clipsTooDeep;
+    } else if (const auto* sprite = std::get_if<SpriteDefinition>(definition)) {
+        TimelineIndex* index =
+            sprite->timeline.frames.empty() ? nullptr : &context_.spriteIndex(*sprite);
+        object.clip_ = std::make_unique<MovieClip>(
+            context_, object, index, sprite->timeline.declaredFrameCount, nesting_ + 1);
+    } else if (std::holds_alternative<ButtonDefinition>(*definition)) {
+        object.clip_ = std::make_unique<MovieClip>(context_, object, nullptr, 1, nesting_ + 1);
+    }
+    if (context_.scripts) context_.scripts->instanceCreated(object);
+    if (object.isSprite() && object.clip_) context_.queueLoad(object);
+    if (hasEnterFrameHandler(object.clipActions)) object.setWantsEnterFrame(true);
+    if (MovieClip* clip = object.clip_.get()) {
+        if (const auto* button = std::get_if<ButtonDefinition>(definition)) {
+            clip->setFixedContent(upState(*button));
+        } else {
+            clip->updateStepping();
+            clip->enterFrame(0, FrameEntry::Played);
+        }
+    }
+    return &object;
 }
 
-void MovieClip::erase(std::map<int, DisplayObject>::iterator it) {
+void MovieClip::eraseChild(DisplayList::Map::iterator it) {
+    // The node leaves the list before its subtree is torn down, so that nothing found while
+    // tearing down reaches it.
+    std::unique_ptr<DisplayObject> object = std::move(it->second);
     list_.objects_.erase(it);
+    destroyTree(*object);
+}
+
+void MovieClip::destroyTree(DisplayObject& object) {
+    if (context_.scripts) context_.scripts->instanceRemoved(object);
+    for (MediaObserver* m : context_.media) m->instanceRemoved(object);
+    if (MovieClip* clip = object.clip_.get()) {
+        for (auto& entry : clip->list_.objects_) clip->destroyTree(*entry.second);
+    }
+    context_.forgetInstance(object);
+    context_.registry.remove(object.handle_);
     --context_.instances;
+    context_.spendAnyway(1);
     ++context_.version;
 }
 
-const DisplayList* DisplayObject::children() const {
-    return clip_ ? &clip_->displayList() : nullptr;
+DisplayObject* MovieClip::childAt(int depth) const {
+    auto it = list_.objects_.find(depth);
+    return it == list_.objects_.end() ? nullptr : it->second.get();
 }
-int DisplayObject::currentFrame() const {
-    return clip_ ? clip_->currentFrame() : 1;
+
+DisplayObject* MovieClip::childByName(std::string_view name, bool caseSensitive) const {
+    for (const auto& [depth, object] : list_.objects_) {
+        if (caseSensitive ? object->name == name : equalsIgnoringCase(object->name, name))
+            return object.get();
+    }
+    return nullptr;
 }
-int DisplayObject::frameCount() const {
-    return clip_ ? clip_->frameCount() : 1;
+
+int MovieClip::nextHighestDepth() const {
+    if (list_.objects_.empty()) return kScriptDepthOffset;
+    const int highest = list_.objects_.rbegin()->first;
+    return std::clamp(highest + (highest < kMaxDepth ? 1 : 0), kScriptDepthOffset, kMaxDepth);
 }
-bool DisplayObject::isPlaying() const {
-    return clip_ && clip_->isPlaying();
+
+void MovieClip::clearDepth(int depth) {
+    auto it = list_.objects_.find(depth);
+    if (it != list_.objects_.end()) eraseChild(it);
+}
+
+DisplayObject* MovieClip::attach(std::uint16_t characterId, std::string_view name, int depth) {
+    const Definition* definition = context_.movie->dictionary.find(characterId);
+    if (!definition || !validDepth(depth)) return nullptr;
+    clearDepth(depth);
+    Placement p;
+    p.characterId = characterId;
+    p.name = std::string(name);
+    return adopt(depth, p, definition, false, nullptr);
+}
+
+DisplayObject* MovieClip::createEmptyClip(std::string_view name, int depth) {
+    if (!validDepth(depth)) return nullptr;
+    clearDepth(depth);
+    Placement p;
+    p.name = std::string(name);
+    return adopt(depth, p, &emptyClipDefinition(), false, nullptr);
+}
+
+DisplayObject* MovieClip::createTextField(std::string_view name, int depth, const Rect& bounds) {
+    if (!validDepth(depth)) return nullptr;
+    clearDepth(depth);
+    EditTextDefinition field;
+    field.bounds = bounds;
+    Placement p;
+    p.name = std::string(name);
+    auto own = std::make_unique<Definition>(std::move(field));
+    const Definition* definition = own.get();
+    return adopt(depth, p, definition, false, std::move(own));
+}
+
+DisplayObject* MovieClip::duplicate(const DisplayObject& source, std::string_view name, int depth) {
+    if (source.parent_ != &owner_ || !validDepth(depth)) return nullptr;
+    // Taken before the depth is cleared, which may remove the source itself.
+    Placement p = source;
+    p.serial = p.revision = 0;
+    p.name = std::string(name);
+    const Definition* definition = source.definition;
+    std::unique_ptr<Definition> own;
+    if (source.ownDefinition_) own = std::make_unique<Definition>(*source.ownDefinition_);
+    const std::uint8_t scriptSet = source.scriptSet_;
+    clearDepth(depth);
+    if (own) definition = own.get();
+    DisplayObject* copy = adopt(depth, p, definition, false, std::move(own));
+    if (copy) copy->scriptSet_ = scriptSet;
+    return copy;
+}
+
+bool MovieClip::remove(DisplayObject& child) {
+    if (child.parent_ != &owner_ || child.depth < kRemovableDepthFirst ||
+        child.depth > kRemovableDepthLast)
+        return false;
+    clearDepth(child.depth);
+    return true;
+}
+
+bool MovieClip::swapDepths(DisplayObject& child, int depth) {
+    if (child.parent_ != &owner_ || !validDepth(depth)) return false;
+    child.timelineOwned_ = false;
+    if (depth == child.depth) return true;
+    const int oldDepth = child.depth;
+    auto mine = list_.objects_.extract(oldDepth);
+    auto theirs = list_.objects_.extract(depth);
+    mine.key() = depth;
+    child.depth = depth;
+    if (theirs) {
+        theirs.key() = oldDepth;
+        theirs.mapped()->depth = oldDepth;
+        theirs.mapped()->timelineOwned_ = false;
+        list_.objects_.insert(std::move(theirs));
+    }
+    list_.objects_.insert(std::move(mine));
+    ++context_.version;
+    return true;
 }
 
 }  // namespace swf

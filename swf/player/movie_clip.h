@@ -1,86 +1,51 @@
 #pragma once
 
-// A live timeline: the movie's main timeline or a sprite instance's, with its playhead and the
-// display list its frames build. A button's up state is a clip with fixed content and no
-// frames. Clips of one player share a PlayerContext.
+// A live timeline: the movie's main timeline, a sprite instance's, or an empty clip a script
+// made, with its playhead and its children. A button's up state is a clip with fixed content
+// and no frames. Clips of one player share a PlayerContext.
+//
+// The children are of two kinds. Those the timeline placed follow it: entering a frame makes
+// each depth that the frames between touch what the timeline index says it holds there (an
+// instance whose placing tag is the same stays, so playing, seeking either way and looping
+// all keep what persists). Those a script made (or moved to another depth) are the script's:
+// the timeline never places over, moves or removes them.
+//
+// Depths are the file's. Scripts see depth - kScriptDepthOffset: the timeline's depths are
+// negative to them, and removeMovieClip works on 0..1048575.
 
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
-#include <set>
 #include <span>
 #include <string_view>
 
 #include "swf/format/movie.h"
 #include "swf/player/display_list.h"
 #include "swf/player/frame_script.h"
+#include "swf/player/player_context.h"
 #include "swf/player/timeline_index.h"
 
 namespace swf {
 
-class MovieClip;
+constexpr int kScriptDepthOffset = 16384;
+constexpr int kMaxDepth = kScriptDepthOffset + 2'130'690'045;
+constexpr int kRemovableDepthFirst = kScriptDepthOffset;
+constexpr int kRemovableDepthLast = kScriptDepthOffset + 1'048'575;
 
-// Bounds that keep a hostile movie from exhausting the player.
-struct PlayerLimits {
-    int maxNesting = 32;                 // sprites inside sprites
-    std::size_t maxInstances = 100'000;  // display objects alive at once
-    int maxScriptsPerStep = 10'000;      // frame scripts run by one advance or seek
-};
+// The character of the main timeline and of the empty clips scripts make.
+const Definition& emptyClipDefinition();
 
-// What the player left out of a movie, for a report such as quelmar-render's --info.
-struct PlayerWarnings {
-    std::set<std::uint16_t> undefinedCharacters;  // placed but not in the dictionary
-    std::size_t instancesOverLimit = 0;           // placements refused at maxInstances
-    std::size_t clipsTooDeep = 0;                 // sprites and buttons shown empty at maxNesting
-    std::size_t scriptsCutOff = 0;                // frame scripts not run past maxScriptsPerStep
-};
-
-// State shared by every clip of one player.
-struct PlayerContext {
-    const Movie* movie = nullptr;
-    PlayerLimits limits;
-    FrameScriptRunner* scripts = nullptr;
-    std::uint64_t version = 0;  // counts changes to anything drawn
-    std::uint64_t tick = 0;     // counts advances; clips born in a tick sit it out
-    std::uint64_t nextInstanceId = 1;
-    std::size_t instances = 0;
-    PlayerWarnings warnings;
-
-    // Sprite timelines are indexed once per definition, on first use.
-    TimelineIndex& spriteIndex(const SpriteDefinition& sprite);
-    // Scripts of the frames entered, in the order entered; run after the display list is built.
-    void queueScript(const std::shared_ptr<MovieClip>& clip, std::span<const std::uint8_t> actions);
-    void runScripts();
-
-  private:
-    struct PendingScript {
-        std::weak_ptr<MovieClip> clip;
-        std::span<const std::uint8_t> actions;
-    };
-    std::map<std::uint16_t, std::unique_ptr<TimelineIndex>> spriteIndexes_;
-    std::deque<PendingScript> pending_;
-};
-
-class MovieClip : public TimelineControl, public std::enable_shared_from_this<MovieClip> {
-    struct Private {};
-
+class MovieClip : public TimelineControl {
   public:
-    // A clip that plays `index`'s frames, shown at its first frame (whose scripts are queued).
-    static std::shared_ptr<MovieClip> create(PlayerContext& context, TimelineIndex& index,
-                                             int declaredFrames, int nesting);
-    // A clip whose content never changes.
-    static std::shared_ptr<MovieClip> createFixed(PlayerContext& context, const DepthTable& content,
-                                                  int nesting);
-    MovieClip(Private, PlayerContext& context, TimelineIndex* index, int declaredFrames,
-              int nesting);
+    MovieClip(PlayerContext& context, DisplayObject& owner, TimelineIndex* index,
+              int declaredFrames, int nesting);
     ~MovieClip() override;
     MovieClip(const MovieClip&) = delete;
     MovieClip& operator=(const MovieClip&) = delete;
 
+    DisplayObject& instance() const { return owner_; }
     const DisplayList& displayList() const { return list_; }
 
-    // Frames count from 1; 0 while not even the first frame has arrived.
+    // The playhead. Frames count from 1; 0 while not even the first frame has arrived.
     int currentFrame() const override { return frame_ + 1; }
     // Frames the timeline has: while loading, the declared count (or more if more arrived).
     int frameCount() const;
@@ -88,40 +53,76 @@ class MovieClip : public TimelineControl, public std::enable_shared_from_this<Mo
     bool isPlaying() const { return playing_; }
     // A clip that loads keeps waiting at its last available frame instead of ending.
     bool isLoading() const { return loading_; }
-    void setLoading(bool loading) { loading_ = loading; }
+    void setLoading(bool loading);
+    // The frames of this clip's timeline (empty for buttons and empty clips).
+    std::span<const Frame> frames() const;
 
-    void play() override { playing_ = true; }
-    void stop() override { playing_ = false; }
+    void play() override { setPlaying(true); }
+    void stop() override { setPlaying(false); }
     // Clamps to the frames available; going to the current frame does nothing.
     void gotoFrame(int frame) override;
     bool gotoLabel(std::string_view label) override;
+    void nextFrame();
+    void prevFrame();
 
     // Moves the playhead one frame on, if playing. After the last frame comes the first when
     // `loop`, otherwise the clip stops there.
     void step(bool loop);
-    // One tick of playback for this clip and the clips inside it: this clip steps first, then
-    // each child that was on stage before this tick (sprites always loop).
-    void advanceTree(bool loop);
-    // Whether advanceTree would move any playhead or change any playing state.
-    bool isAnimating(bool loop) const;
+    // Whether step would move the playhead or stop the clip.
+    bool wouldStep(bool loop) const;
+
+    // Children, for scripts.
+    DisplayObject* childAt(int depth) const;
+    // The child of that name with the lowest depth; ASCII case is ignored unless asked not to.
+    DisplayObject* childByName(std::string_view name, bool caseSensitive) const;
+    // One past the highest depth in use, and at least kScriptDepthOffset.
+    int nextHighestDepth() const;
+
+    // Instances scripts make. Each goes to `depth` (0..kMaxDepth), removing what was there;
+    // null when it cannot be made (no such character, a bad depth, the limits).
+    DisplayObject* attach(std::uint16_t characterId, std::string_view name, int depth);
+    DisplayObject* createEmptyClip(std::string_view name, int depth);
+    // A text field without a character, `bounds` in twips (its own text comes with the
+    // text objects).
+    DisplayObject* createTextField(std::string_view name, int depth, const Rect& bounds);
+    // A copy of `source` (a child of this clip): same character, transform, clip events,
+    // starting at its first frame.
+    DisplayObject* duplicate(const DisplayObject& source, std::string_view name, int depth);
+    // Removes a child a script may remove (at kRemovableDepthFirst..kRemovableDepthLast).
+    bool remove(DisplayObject& child);
+    // Moves a child to `depth`, swapping with what is there; both become the script's.
+    bool swapDepths(DisplayObject& child, int depth);
 
   private:
-    void enterFrame(int frame);
+    friend class Player;
+    friend class DisplayObject;
+    // Builds the button's up state or other fixed content.
+    void setFixedContent(const DepthTable& content);
+    void enterFrame(int frame, FrameEntry how);
     void syncDepth(int depth);
-    void syncAll();
-    void place(int depth, const Placement& placement);
-    void erase(std::map<int, DisplayObject>::iterator it);
+    void syncAllDepths();
+    DisplayObject* place(int depth, const Placement& placement, bool byTimeline);
+    DisplayObject* adopt(int depth, const Placement& placement, const Definition* definition,
+                         bool byTimeline, std::unique_ptr<Definition> own);
+    void clearDepth(int depth);
+    void setPlaying(bool playing);
+    void updateStepping();
+    void eraseChild(DisplayList::Map::iterator it);
+    void destroyTree(DisplayObject& object);
 
     PlayerContext& context_;
+    DisplayObject& owner_;
     TimelineIndex* index_;
     int declaredFrames_;
     int nesting_;
-    std::uint64_t bornTick_;
-    DepthTable table_;
     DisplayList list_;
     int frame_ = -1;
     bool playing_ = true;
     bool loading_ = false;
+    bool steps_ = false;
+    // Some placement was refused for the step's budget: the next frame change goes over every
+    // depth instead of only those the frames between touch.
+    bool incomplete_ = false;
 };
 
 }  // namespace swf

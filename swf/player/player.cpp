@@ -3,22 +3,50 @@
 #include <algorithm>
 
 namespace swf {
+namespace {
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace
 
 Player::Player(std::shared_ptr<const Movie> movie, PlayerLimits limits,
-               std::unique_ptr<FrameScriptRunner> scripts)
+               std::unique_ptr<ScriptRunner> scripts, StartState start)
     : movie_(std::move(movie)),
       scripts_(scripts ? std::move(scripts) : std::make_unique<SimpleFrameScripts>()) {
     context_.movie = movie_.get();
     context_.limits = limits;
     context_.scripts = scripts_.get();
     rootIndex_ = std::make_unique<TimelineIndex>(&movie_->timeline.frames);
-    root_ = MovieClip::create(context_, *rootIndex_, movie_->header.frameCount, 0);
-    context_.runScripts();
+    scripts_->attached(*this);
+    context_.beginStep();
+
+    auto level0 = std::make_unique<DisplayObject>();
+    DisplayObject& root = *level0;
+    root.definition = &emptyClipDefinition();
+    root.id = context_.nextInstanceId++;
+    root.context_ = &context_;
+    root.handle_ = context_.registry.add(&root);
+    root.clip_ =
+        std::make_unique<MovieClip>(context_, root, rootIndex_.get(), movie_->header.frameCount, 0);
+    root_ = root.clip_.get();
+    root_->playing_ = start == StartState::Playing;
+    levels_.objects_.emplace(0, std::move(level0));
+    scripts_->instanceCreated(root);
+    context_.queueLoad(root);
+    root_->enterFrame(0, FrameEntry::Played);
+    context_.runPhases();
 }
 
 Player::~Player() {
-    // Clips refer to the context; they go first.
-    root_.reset();
+    // Tearing down tells nobody: the runner and the observers may be gone.
+    context_.scripts = nullptr;
+    context_.media.clear();
+    levels_.objects_.clear();
 }
 
 Rgba Player::backgroundColor() const {
@@ -26,19 +54,28 @@ Rgba Player::backgroundColor() const {
 }
 
 void Player::advance() {
+    context_.beginStep();
     ++context_.tick;
-    root_->advanceTree(loop_);
-    context_.runScripts();
+    root_->step(loop_);
+    // Only clips that play with more than one frame move; the rest of the stage costs nothing.
+    for (InstanceHandle handle : context_.steppingClips()) {
+        DisplayObject* clip = find(handle);
+        if (clip && clip->clip_ && clip->bornTick_ < context_.tick) clip->clip_->step(true);
+    }
+    context_.queueEnterFrames();
+    context_.runPhases();
 }
 
 void Player::gotoFrame(int frame) {
+    context_.beginStep();
     root_->gotoFrame(frame);
-    context_.runScripts();
+    context_.runPhases();
 }
 
 bool Player::gotoLabel(std::string_view label) {
+    context_.beginStep();
     const bool found = root_->gotoLabel(label);
-    context_.runScripts();
+    context_.runPhases();
     return found;
 }
 
@@ -52,19 +89,56 @@ void Player::prevFrame() {
     stop();
 }
 
+bool Player::isAnimating() const {
+    return root_->wouldStep(loop_) || context_.anyClipSteps() || context_.anyEnterFrame() ||
+           scripts_->wantsTicks();
+}
+
+DisplayObject* Player::level(int number) const {
+    auto it = levels_.objects_.find(number);
+    return it == levels_.objects_.end() ? nullptr : it->second.get();
+}
+
+std::optional<std::uint16_t> Player::exportedCharacter(std::string_view name,
+                                                       bool caseSensitive) const {
+    if (exportsIndexed_ != movie_->exports.size()) {
+        exportsExact_.clear();
+        exportsFolded_.clear();
+        for (const AssetName& asset : movie_->exports) {
+            exportsExact_.try_emplace(asset.name, asset.id);
+            exportsFolded_.try_emplace(lowerAscii(asset.name), asset.id);
+        }
+        exportsIndexed_ = movie_->exports.size();
+    }
+    const auto& names = caseSensitive ? exportsExact_ : exportsFolded_;
+    auto it = names.find(caseSensitive ? std::string(name) : lowerAscii(name));
+    if (it == names.end()) return std::nullopt;
+    return it->second;
+}
+
 void Player::setFramesLoaded(int frames, bool complete) {
     rootIndex_->limitAvailableFrames(complete ? -1 : std::max(0, frames));
     root_->setLoading(!complete);
     if (root_->currentFrame() == 0) {
         // The first frame had not arrived when the player was made.
-        root_->gotoFrame(1);
-        context_.runScripts();
+        context_.beginStep();
+        root_->enterFrame(0, FrameEntry::Played);
+        context_.runPhases();
     }
 }
 
-void Player::setFrameScriptRunner(std::unique_ptr<FrameScriptRunner> runner) {
-    scripts_ = std::move(runner);
+void Player::setScriptRunner(std::unique_ptr<ScriptRunner> runner) {
+    scripts_ = runner ? std::move(runner) : std::make_unique<SimpleFrameScripts>();
     context_.scripts = scripts_.get();
+    scripts_->attached(*this);
+}
+
+void Player::addMediaObserver(MediaObserver* observer) {
+    if (observer) context_.media.push_back(observer);
+}
+
+void Player::removeMediaObserver(MediaObserver* observer) {
+    std::erase(context_.media, observer);
 }
 
 }  // namespace swf

@@ -1,11 +1,12 @@
 #pragma once
 
-// swf::Player plays a decoded movie: it owns the main timeline's clip, steps it frame by frame,
-// seeks to any frame, runs frame scripts, and offers what the renderer reads.
+// swf::Player plays a decoded movie: it owns the levels (level 0 is the movie's main
+// timeline), steps them frame by frame, seeks to any frame, runs the scripts of the frames
+// through a ScriptRunner, and offers what the renderer reads.
 //
 //   auto player = swf::Player(std::make_shared<swf::Movie>(swf::parseMovie(bytes)));
 //   player.advance();                        // one frame at the movie's frame rate
-//   renderer.draw(player.displayList(), ...);
+//   renderer.draw(player, ...);
 //
 // A movie still arriving is played as far as it has come: the loader keeps the Movie it grows
 // alive in the shared pointer (an aliasing pointer into its MovieStream works) and reports each
@@ -13,21 +14,33 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "swf/format/movie.h"
 #include "swf/player/display_list.h"
 #include "swf/player/frame_script.h"
 #include "swf/player/movie_clip.h"
+#include "swf/player/player_context.h"
+#include "swf/player/script_runner.h"
 
 namespace swf {
 
+// Whether the main timeline plays from its first frame. Either way the first frame's scripts
+// run when it is first shown and have the last word: a stop there stops a movie started
+// playing, a play there plays one started stopped.
+enum class StartState : std::uint8_t { Playing, Stopped };
+
 class Player {
   public:
-    // The first frame is entered, and its scripts run, before the constructor returns; a
-    // runner given here (instead of SimpleFrameScripts) already runs those.
+    // The first frame is built, and its scripts run, before the constructor returns (or, for a
+    // movie still arriving, once it has come); a runner given here (instead of
+    // SimpleFrameScripts) already runs those.
     explicit Player(std::shared_ptr<const Movie> movie, PlayerLimits limits = {},
-                    std::unique_ptr<FrameScriptRunner> scripts = nullptr);
+                    std::unique_ptr<ScriptRunner> scripts = nullptr,
+                    StartState start = StartState::Playing);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -51,28 +64,39 @@ class Player {
     // Whether the main timeline goes back to its first frame after its last (or stops there).
     void setLoop(bool loop) { loop_ = loop; }
 
-    // One tick: the main timeline moves on a frame if playing, every sprite on stage moves on
-    // its own, then the scripts of the frames entered run.
+    // One tick: the main timeline moves on a frame if playing, every clip on stage moves on
+    // its own, then the phases of script_runner.h run.
     void advance();
     // Shows a frame of the main timeline (clamped to the frames loaded) with the display list
-    // playing to it builds, keeping the instances that stay on stage, and runs its scripts.
-    // Sprites that stay keep their own playheads and sprites placed anew start at their first
-    // frame, as on any frame change; the seek does not step them. The playing state does not
-    // change.
+    // playing to it builds, keeping the instances that stay on stage and those scripts made,
+    // and runs its scripts. Clips that stay keep their own playheads and clips placed anew
+    // start at their first frame, as on any frame change; the seek does not step them. The
+    // playing state does not change.
     void gotoFrame(int frame);
     bool gotoLabel(std::string_view label);
     // The step commands: the next or previous frame (no wrapping), then halt.
     void nextFrame();
     void prevFrame();
 
-    // True when advance() would change anything: a playhead that would move or a playing
-    // timeline that would stop. When false, a host need not tick.
-    bool isAnimating() const { return root_->isAnimating(loop_); }
+    // True when advance() would change anything: a playhead that would move, a playing
+    // timeline that would stop, a clip that wants enterFrame or a runner that wants ticks.
+    // When false, a host need not tick.
+    bool isAnimating() const;
     // Grows with every change to what is drawn; equal versions draw equal pictures.
     std::uint64_t version() const { return context_.version; }
 
+    // The main timeline's children, as the renderer draws them.
     const DisplayList& displayList() const { return root_->displayList(); }
+    // The levels by number, each a clip instance; level 0 is the main timeline.
+    const DisplayList& levels() const { return levels_; }
     MovieClip& root() { return *root_; }
+    DisplayObject* level(int number) const;
+
+    // The live instance a handle names, or null once it has left the stage.
+    DisplayObject* find(InstanceHandle handle) const { return context_.registry.find(handle); }
+    // The character a linkage name exports (for attachMovie); ASCII case is ignored unless
+    // asked not to.
+    std::optional<std::uint16_t> exportedCharacter(std::string_view name, bool caseSensitive) const;
 
     // Streaming: `frames` whole frames of the main timeline are in; `complete` once no more
     // will come. A player made this way starts on its first frame as soon as it arrives.
@@ -86,17 +110,27 @@ class Player {
     }
 
     const PlayerWarnings& warnings() const { return context_.warnings; }
+    const PlayerLimits& limits() const { return context_.limits; }
 
-    // Replaces the runner of frame scripts (by default SimpleFrameScripts).
-    void setFrameScriptRunner(std::unique_ptr<FrameScriptRunner> runner);
+    // Replaces the script runner (by default SimpleFrameScripts); it takes over from the next
+    // script on.
+    void setScriptRunner(std::unique_ptr<ScriptRunner> runner);
+    ScriptRunner& scriptRunner() const { return *scripts_; }
+    // Media observers are called in the order added; the player does not own them.
+    void addMediaObserver(MediaObserver* observer);
+    void removeMediaObserver(MediaObserver* observer);
 
   private:
     std::shared_ptr<const Movie> movie_;
-    std::unique_ptr<FrameScriptRunner> scripts_;
+    std::unique_ptr<ScriptRunner> scripts_;
     PlayerContext context_;
     std::unique_ptr<TimelineIndex> rootIndex_;
-    std::shared_ptr<MovieClip> root_;
+    DisplayList levels_;
+    MovieClip* root_ = nullptr;
     bool loop_ = true;
+    // Linkage names to characters, made on first use and again when more exports arrive.
+    mutable std::unordered_map<std::string, std::uint16_t> exportsExact_, exportsFolded_;
+    mutable std::size_t exportsIndexed_ = 0;
 };
 
 }  // namespace swf

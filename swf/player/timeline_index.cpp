@@ -1,21 +1,20 @@
 #include "swf/player/timeline_index.h"
 
 #include <algorithm>
+#include <optional>
 #include <variant>
 
 namespace swf {
 namespace {
 
-// A snapshot is taken once the tags replayed since the last one outnumber the depths it would
-// hold (and at least this many): replay from a snapshot then stays as short as a snapshot
-// copy, and the snapshots together hold no more entries than the timeline has tags.
-constexpr std::size_t kMinOpsPerSnapshot = 32;
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    std::ranges::transform(out, out.begin(), [](char c) { return lowerAscii(c); });
+    return out;
 }
 
 void applyProperties(Placement& p, const PlaceObject& tag, std::uint32_t serial) {
@@ -31,18 +30,17 @@ void applyProperties(Placement& p, const PlaceObject& tag, std::uint32_t serial)
     if (tag.visible) p.visible = *tag.visible;
 }
 
-void applyPlace(DepthTable& table, const PlaceObject& tag, std::uint32_t serial) {
-    const int depth = tag.depth;
-    auto it = table.find(depth);
-    if (tag.move && it != table.end()) {
+// One tag applied to what a depth holds.
+void applyPlace(std::optional<Placement>& slot, const PlaceObject& tag, std::uint32_t serial) {
+    if (tag.move && slot) {
         // A character id turns the move into a replace that keeps the properties the tag does
         // not give.
-        Placement& p = it->second;
         if (tag.characterId) {
-            p.characterId = *tag.characterId;
-            p.serial = serial;
+            slot->characterId = *tag.characterId;
+            slot->serial = serial;
+            slot->clipActions = tag.clipActions;
         }
-        applyProperties(p, tag, serial);
+        applyProperties(*slot, tag, serial);
         return;
     }
     // Moving an empty depth changes nothing, unless the tag names a character to put there.
@@ -50,8 +48,20 @@ void applyPlace(DepthTable& table, const PlaceObject& tag, std::uint32_t serial)
     Placement p;
     p.serial = serial;
     p.characterId = *tag.characterId;
+    p.clipActions = tag.clipActions;
     applyProperties(p, tag, serial);
-    table.insert_or_assign(depth, std::move(p));
+    slot = std::move(p);
+}
+
+template <class F>
+void forEachDepthTag(const Frame& frame, F&& f) {
+    for (const ControlTag& tag : frame.tags) {
+        if (const auto* place = std::get_if<PlaceObject>(&tag)) {
+            f(int(place->depth));
+        } else if (const auto* remove = std::get_if<RemoveObject>(&tag)) {
+            f(int(remove->depth));
+        }
+    }
 }
 
 }  // namespace
@@ -63,59 +73,93 @@ int TimelineIndex::availableFrames() const {
     return limit_ < 0 ? present : std::min(present, limit_);
 }
 
-void TimelineIndex::applyFrame(DepthTable& table, int frame, std::vector<int>* changed) {
-    indexUpTo(frame);
-    std::uint32_t serial = serialBase_[static_cast<std::size_t>(frame)];
-    for (const ControlTag& tag : (*frames_)[static_cast<std::size_t>(frame)].tags) {
-        if (const auto* place = std::get_if<PlaceObject>(&tag)) {
-            applyPlace(table, *place, serial);
-            if (changed) changed->push_back(place->depth);
-        } else if (const auto* remove = std::get_if<RemoveObject>(&tag)) {
-            table.erase(remove->depth);
-            if (changed) changed->push_back(remove->depth);
+void TimelineIndex::indexUpTo(int frame) {
+    // What this frame's tags make of each depth they touch, starting from its last state.
+    std::vector<std::pair<int, std::optional<Placement>>> touched;
+    std::unordered_map<int, std::size_t> slotOfDepth;
+    while (indexedFrames() <= frame && indexedFrames() < availableFrames()) {
+        const int next = indexedFrames();
+        const auto& tags = (*frames_)[static_cast<std::size_t>(next)].tags;
+        serialBase_.push_back(next == 0
+                                  ? 1
+                                  : serialBase_.back() + static_cast<std::uint32_t>(
+                                                             (*frames_)[next - 1].tags.size()));
+        std::uint32_t serial = serialBase_.back();
+        touched.clear();
+        slotOfDepth.clear();
+        auto slotFor = [&](int depth) -> std::optional<Placement>& {
+            auto [slot, added] = slotOfDepth.try_emplace(depth, touched.size());
+            if (!added) return touched[slot->second].second;
+            std::optional<Placement> now;
+            auto it = history_.find(depth);
+            if (it != history_.end() && it->second.back().placement)
+                now = *it->second.back().placement;
+            return touched.emplace_back(depth, std::move(now)).second;
+        };
+        for (const ControlTag& tag : tags) {
+            if (const auto* place = std::get_if<PlaceObject>(&tag)) {
+                applyPlace(slotFor(place->depth), *place, serial);
+            } else if (const auto* remove = std::get_if<RemoveObject>(&tag)) {
+                slotFor(remove->depth).reset();
+            } else if (const auto* label = std::get_if<FrameLabel>(&tag)) {
+                labels_.try_emplace(lowerAscii(label->name), next);
+            }
+            ++serial;
         }
-        ++serial;
+        for (auto& [depth, state] : touched) {
+            auto known = history_.find(depth);
+            const bool wasEmpty = known == history_.end() || !known->second.back().placement;
+            if (!state && wasEmpty) continue;  // removing an empty depth
+            if (state && !wasEmpty && known->second.back().placement->sameAs(*state)) continue;
+            history_[depth].push_back(
+                {next, state ? std::make_unique<const Placement>(std::move(*state)) : nullptr});
+        }
     }
 }
 
-void TimelineIndex::indexUpTo(int frame) {
-    while (indexedFrames() <= frame && indexedFrames() < availableFrames()) {
-        const int next = indexedFrames();
-        const std::uint32_t base =
-            next == 0
-                ? 1
-                : serialBase_.back() + static_cast<std::uint32_t>((*frames_)[next - 1].tags.size());
-        serialBase_.push_back(base);
-        const auto& tags = (*frames_)[static_cast<std::size_t>(next)].tags;
-        applyFrame(tail_, next);
-        opsSinceSnapshot_ += tags.size();
-        if (next == 0 || opsSinceSnapshot_ >= std::max(kMinOpsPerSnapshot, tail_.size())) {
-            snapshots_.push_back({next, {tail_.begin(), tail_.end()}});
-            opsSinceSnapshot_ = 0;
-        }
-    }
+const Placement* TimelineIndex::placementAt(int depth, int frame) {
+    indexUpTo(frame);
+    auto it = history_.find(depth);
+    if (it == history_.end()) return nullptr;
+    const auto& changes = it->second;
+    auto after = std::upper_bound(changes.begin(), changes.end(), frame,
+                                  [](int f, const DepthChange& c) { return f < c.frame; });
+    return after == changes.begin() ? nullptr : std::prev(after)->placement.get();
 }
 
 DepthTable TimelineIndex::tableAt(int frame) {
     indexUpTo(frame);
-    frame = std::min(frame, indexedFrames() - 1);
-    if (frame < 0) return {};
-    auto after = std::upper_bound(snapshots_.begin(), snapshots_.end(), frame,
-                                  [](int f, const Snapshot& s) { return f < s.frame; });
-    const Snapshot& base = *std::prev(after);
-    DepthTable table(base.table.begin(), base.table.end());
-    for (int f = base.frame + 1; f <= frame; ++f) applyFrame(table, f);
+    DepthTable table;
+    for (int depth : depthsEverUsed()) {
+        if (const Placement* p = placementAt(depth, frame)) table.emplace(depth, *p);
+    }
     return table;
 }
 
-int TimelineIndex::frameOfLabel(std::string_view label) const {
-    for (std::size_t f = 0; f < static_cast<std::size_t>(availableFrames()); ++f) {
-        for (const ControlTag& tag : (*frames_)[f].tags) {
-            const auto* own = std::get_if<FrameLabel>(&tag);
-            if (own && equalsIgnoringCase(own->name, label)) return static_cast<int>(f);
-        }
-    }
-    return -1;
+std::vector<int> TimelineIndex::depthsTouched(int first, int last) {
+    indexUpTo(last);
+    last = std::min(last, indexedFrames() - 1);
+    std::vector<int> depths;
+    for (int f = std::max(0, first); f <= last; ++f)
+        forEachDepthTag((*frames_)[static_cast<std::size_t>(f)],
+                        [&](int depth) { depths.push_back(depth); });
+    std::sort(depths.begin(), depths.end());
+    depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    return depths;
+}
+
+std::vector<int> TimelineIndex::depthsEverUsed() const {
+    std::vector<int> depths;
+    depths.reserve(history_.size());
+    for (const auto& entry : history_) depths.push_back(entry.first);
+    std::sort(depths.begin(), depths.end());
+    return depths;
+}
+
+int TimelineIndex::frameOfLabel(std::string_view label) {
+    indexUpTo(availableFrames() - 1);
+    auto it = labels_.find(lowerAscii(label));
+    return it == labels_.end() || it->second >= availableFrames() ? -1 : it->second;
 }
 
 }  // namespace swf

@@ -1,14 +1,20 @@
 #pragma once
 
 // What a timeline's control tags say is on stage at each frame, before any instance exists.
-// A TimelineIndex reads one timeline (the movie's or a sprite's) once and keeps snapshots of
-// its depth table every so often, so that the table at any frame costs one snapshot copy and
-// a short replay instead of a replay from the first frame.
+// A TimelineIndex reads one timeline (the movie's or a sprite's) once, lazily as frames are
+// asked for (a movie still arriving is indexed as its frames come in), and keeps for every
+// depth the history of what its tags made of it: frame by frame, the placement after that
+// frame's tags, or nothing once removed. So what a depth holds at any frame is one binary
+// search, and a clip that changes frames looks only at the depths that the frames between
+// touch, however many the timeline holds.
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "swf/format/filters.h"
@@ -35,6 +41,9 @@ struct Placement {
     std::vector<Filter> filters;
     bool cacheAsBitmap = false;
     bool visible = true;
+    // The clip event handlers of the PlaceObject that made the instance (they live in the
+    // movie's timeline, which outlives every player of it).
+    std::span<const ClipAction> clipActions;
     bool sameAs(const Placement& o) const { return serial == o.serial && revision == o.revision; }
 };
 
@@ -44,35 +53,43 @@ class TimelineIndex {
   public:
     explicit TimelineIndex(const std::vector<Frame>* frames);
 
-    // Frames indexed so far; the index reads frames lazily up to the ones asked for, so that a
-    // movie still arriving can be indexed as its frames come in.
+    // Frames indexed so far.
     int indexedFrames() const { return static_cast<int>(serialBase_.size()); }
     int availableFrames() const;
     // A movie still arriving may hold frames whose definitions are not all in; the player
     // caps the frames it reads to those the loader reports whole.
     void limitAvailableFrames(int frames) { limit_ = frames; }
     const Frame& frame(int frame) const { return (*frames_)[static_cast<std::size_t>(frame)]; }
+    // The frames available.
+    std::span<const Frame> frames() const {
+        return {frames_->data(), static_cast<std::size_t>(availableFrames())};
+    }
 
-    // The depth table after frames 0..frame (counted from 0) have been applied.
+    // What `depth` holds once frames 0..frame (counted from 0) are applied; null when empty.
+    // The placement stays where it is for the life of the index.
+    const Placement* placementAt(int depth, int frame);
+    // Every depth's placement at a frame.
     DepthTable tableAt(int frame);
-    // Applies one frame to a table; `changed` (if given) receives each depth it touched.
-    void applyFrame(DepthTable& table, int frame, std::vector<int>* changed = nullptr);
+    // The depths that the tags of frames first..last (inclusive, from 0) place, move or
+    // remove, ascending and each once.
+    std::vector<int> depthsTouched(int first, int last);
+    // Every depth any indexed frame has touched, ascending.
+    std::vector<int> depthsEverUsed() const;
 
     // The frame (from 0) whose label matches, ignoring ASCII case; -1 if none.
-    int frameOfLabel(std::string_view label) const;
+    int frameOfLabel(std::string_view label);
 
   private:
-    struct Snapshot {
+    struct DepthChange {
         int frame = 0;
-        std::vector<std::pair<int, Placement>> table;
+        std::unique_ptr<const Placement> placement;  // null: removed
     };
     void indexUpTo(int frame);
 
     const std::vector<Frame>* frames_;
     std::vector<std::uint32_t> serialBase_;  // per frame: control tags before it, plus one
-    std::vector<Snapshot> snapshots_;
-    DepthTable tail_;  // the table at the last indexed frame
-    std::size_t opsSinceSnapshot_ = 0;
+    std::unordered_map<int, std::vector<DepthChange>> history_;
+    std::unordered_map<std::string, int> labels_;  // lower-cased; the first frame wins
     int limit_ = -1;
 };
 

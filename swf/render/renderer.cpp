@@ -254,7 +254,7 @@ void Renderer::draw(QPainter& painter, const Player& player, const QTransform& v
     painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()),
                      toQColor(player.backgroundColor()));
     painter.restore();
-    drawDisplayList(painter, player.displayList(), view, quality);
+    drawDisplayList(painter, player.levels(), view, quality);
 }
 
 void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const QTransform& view,

@@ -186,11 +186,11 @@ namespace swf::testing {
 namespace {
 
 // Stands in for an interpreter: notes which script ran, by its first byte.
-class RecordingRunner : public FrameScriptRunner {
+class RecordingRunner : public ScriptRunner {
   public:
     std::vector<int>* log;
     explicit RecordingRunner(std::vector<int>* l) : log(l) {}
-    void run(std::span<const std::uint8_t> actions, TimelineControl&) override {
+    void runFrameScript(MovieClip&, std::span<const std::uint8_t> actions) override {
         log->push_back(actions.empty() ? -1 : actions[0]);
     }
 };
@@ -211,7 +211,7 @@ TEST(Playback, AReplacementRunnerGetsEachFrameScriptParentFirst) {
     EXPECT_EQ(log, (std::vector<int>{0x0a, 0x0c, 0x0b, 0x0a, 0x0c, 0x0b, 0x0d}));
     // A runner set later takes over from the next script on.
     std::vector<int> later;
-    player->setFrameScriptRunner(std::make_unique<RecordingRunner>(&later));
+    player->setScriptRunner(std::make_unique<RecordingRunner>(&later));
     player->advance();
     EXPECT_EQ(later, (std::vector<int>{0x0b}));
 }

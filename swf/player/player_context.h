@@ -1,0 +1,97 @@
+#pragma once
+
+// State shared by every clip of one player: limits, warnings, the instance registry, the clips
+// that move on each tick, and the work of the step in progress in its phases (see
+// script_runner.h for their order).
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <vector>
+
+#include "swf/format/movie.h"
+#include "swf/player/instance_handle.h"
+#include "swf/player/script_runner.h"
+#include "swf/player/timeline_index.h"
+
+namespace swf {
+
+// Bounds that keep a hostile movie from exhausting the player.
+struct PlayerLimits {
+    int maxNesting = 32;                 // clips inside clips
+    std::size_t maxInstances = 100'000;  // display objects alive at once
+    // The work one advance, seek or command may do: each instance made or removed and each
+    // load or enterFrame event costs one, each script run costs scriptWork.
+    std::size_t maxStepWork = 250'000;
+    std::size_t scriptWork = 25;
+};
+
+// What the player left out of a movie, for a report such as quelmar-render's --info.
+struct PlayerWarnings {
+    std::set<std::uint16_t> undefinedCharacters;  // placed but not in the dictionary
+    std::size_t instancesOverLimit = 0;           // placements refused at maxInstances
+    std::size_t instancesOverBudget = 0;          // placements refused past a step's work
+    std::size_t clipsTooDeep = 0;                 // clips and buttons shown empty at maxNesting
+    std::size_t scriptsCutOff = 0;                // scripts and events dropped past a step's work
+};
+
+struct PlayerContext {
+    const Movie* movie = nullptr;
+    PlayerLimits limits;
+    ScriptRunner* scripts = nullptr;
+    std::vector<MediaObserver*> media;
+    std::uint64_t version = 0;  // counts changes to anything drawn
+    std::uint64_t tick = 0;     // counts advances; clips born in a tick sit it out
+    std::uint64_t nextInstanceId = 1;
+    std::size_t instances = 0;
+    InstanceRegistry registry;
+    PlayerWarnings warnings;
+
+    // Sprite timelines are indexed once per definition, on first use.
+    TimelineIndex& spriteIndex(const SpriteDefinition& sprite);
+
+    // The step's work budget.
+    void beginStep() { workLeft_ = limits.maxStepWork; }
+    bool spend(std::size_t units);
+    void spendAnyway(std::size_t units) { workLeft_ -= std::min(workLeft_, units); }
+
+    // Clips that move on when the tick comes (playing, with more than one frame), and those
+    // that want enterFrame; both by instance id, which is birth order.
+    void setSteps(DisplayObject& clip, bool steps);
+    void setWantsEnterFrame(DisplayObject& instance, bool wants);
+    bool anyClipSteps() const { return !stepping_.empty(); }
+    bool anyEnterFrame() const { return !enterFrame_.empty(); }
+    std::vector<InstanceHandle> steppingClips() const;
+    // Queues the enterFrame calls of a tick.
+    void queueEnterFrames();
+
+    void queueInitAction(MovieClip& timeline, const DoInitAction& action);
+    void queueLoad(DisplayObject& clip);
+    void queueFrameScript(MovieClip& clip, std::span<const std::uint8_t> actions);
+    // Runs every phase's pending work in order until none is left or the step's budget is spent.
+    void runPhases();
+    void forgetInstance(const DisplayObject& instance);
+
+  private:
+    struct Pending {
+        InstanceHandle target;
+        std::span<const std::uint8_t> actions;
+        const DoInitAction* init = nullptr;
+    };
+    bool takeBudgetFor(std::deque<Pending>& queue);
+
+    std::map<std::uint16_t, std::unique_ptr<TimelineIndex>> spriteIndexes_;
+    std::set<std::uint16_t> initActionsQueued_;
+    std::map<std::uint64_t, InstanceHandle> stepping_;
+    std::map<std::uint64_t, InstanceHandle> enterFrame_;
+    std::deque<Pending> inits_, loads_, enterFrames_, queued_;
+    std::multimap<std::uint64_t, Pending> frameScripts_;  // by the clip's id: birth order
+    bool runningScripts_ = false;
+    std::size_t workLeft_ = 0;
+};
+
+}  // namespace swf

@@ -1,0 +1,90 @@
+#pragma once
+
+// What the player calls on a script engine, and on the media (sound, video) that follows the
+// timelines.
+//
+// One step of the player (a tick, a seek, a command) runs in phases:
+//   1. the display list is built: the timelines move on (or to the frame asked for), placing,
+//      moving and removing their instances; instanceCreated and instanceRemoved are called as
+//      that happens;
+//   2. initAction: each sprite definition's DoInitAction, once in the player's life, when the
+//      first frame carrying it is entered (so before any frame script of an instance placed
+//      there or later);
+//   3. clipLoaded: each clip made in this step (by a timeline or a script), in the order made;
+//   4. enterFrame (ticks only): each clip that wants it and was on stage before the tick, in
+//      the order the clips were made;
+//   5. runFrameScript: the scripts of the frames entered in phase 1, in the order their clips
+//      were made (a parent before the clips it places);
+//   6. the queued actions: scripts of frames that the scripts' own gotos enter, in the order
+//      entered, and whatever the engine queued itself (runQueued, called whenever nothing else
+//      is pending).
+// Work added while a later phase runs is done before that phase goes on: a clip a frame script
+// attaches gets its init action and its load event before the next frame script runs. A step
+// does a bounded amount of work (PlayerLimits::maxStepWork): instances made and removed and
+// scripts run all count, and what is left when it is spent is dropped and counted in the
+// player's warnings.
+
+#include <cstdint>
+#include <span>
+
+#include "swf/format/timeline.h"
+
+namespace swf {
+
+class DisplayObject;
+class MovieClip;
+class Player;
+
+class ScriptRunner {
+  public:
+    virtual ~ScriptRunner() = default;
+    // Once, from the player's constructor, before its first frame is built.
+    virtual void attached(Player&) {}
+
+    // Phase calls. They may change the display list through the player's API.
+    virtual void runInitAction(MovieClip& timeline, const DoInitAction& action) {
+        (void)timeline, (void)action;
+    }
+    virtual void clipLoaded(DisplayObject& clip) { (void)clip; }
+    virtual void enterFrame(DisplayObject& clip) { (void)clip; }
+    virtual void runFrameScript(MovieClip& clip, std::span<const std::uint8_t> actions) = 0;
+    // Runs what the engine queued; true if it ran anything (the player then looks for new
+    // work and calls again).
+    virtual bool runQueued() { return false; }
+
+    // Notices from the middle of phase 1 or of a script's call. They must not change the
+    // display list; an engine queues the handlers they call for (onUnload) and runs them from
+    // runQueued. The instance is whole during the call; a removed one's handle finds nothing
+    // once the call returns. Clip event handlers of a placement are in instance.clipActions.
+    virtual void instanceCreated(DisplayObject& instance) { (void)instance; }
+    virtual void instanceRemoved(DisplayObject& instance) { (void)instance; }
+
+    // True while the engine needs ticks even when no timeline moves (intervals, timers).
+    virtual bool wantsTicks() const { return false; }
+};
+
+// How a clip came to a frame: by playing on (including a loop back to the first frame) or by
+// going to it (a script's goto, a seek or step command). Frames skipped by a goto are not
+// entered.
+enum class FrameEntry : std::uint8_t { Played, Jumped };
+
+// Follows the timelines for sound and video. Calls come while the display list is being
+// built; an observer must not change it.
+class MediaObserver {
+  public:
+    virtual ~MediaObserver() = default;
+    // `clip` entered `frame` (from 1); `tags` are that frame's control tags, all kinds, in file
+    // order (StartSound, SoundStreamHead, SoundStreamBlock, VideoFrame among them).
+    virtual void frameEntered(const DisplayObject& clip, int frame, FrameEntry how,
+                              std::span<const ControlTag> tags) {
+        (void)clip, (void)frame, (void)how, (void)tags;
+    }
+    // A clip started or stopped playing.
+    virtual void playingChanged(const DisplayObject& clip, bool playing) {
+        (void)clip, (void)playing;
+    }
+    // Any instance leaving the stage (a clip's children are reported after it).
+    virtual void instanceRemoved(const DisplayObject& instance) { (void)instance; }
+};
+
+}  // namespace swf
