@@ -252,13 +252,13 @@ void FlashControl::openMovie(const QString& text) {
 
 void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
     movie_ = std::move(movie);
-    player_ = std::make_unique<swf::Player>(movie_);
+    // Play given before the movie came is where it starts; the first frame's scripts, which
+    // run when that frame is first shown, still have the last word (a stop there wins).
+    player_ = std::make_unique<swf::Player>(
+        movie_, swf::PlayerLimits{}, nullptr,
+        settings_.playing ? swf::StartState::Playing : swf::StartState::Stopped);
     renderer_ = std::make_unique<swf::Renderer>(*movie_);
     player_->setLoop(settings_.loop);
-    if (settings_.playing)
-        player_->play();
-    else
-        player_->stop();
     clock_.setFrameRate(player_->frameRate());
     clock_.stop();
 }
