@@ -4,6 +4,7 @@
 // fuzzer takes the others' seeds as extra, mostly quickly refused, inputs. With the engine
 // built, drawing scenes (engine-*.swf), bitmap decoder inputs (bitmap-*.bin) and sounds
 // (sound-*.bin) join them.
+// Movies made to cost time or memory (hostile-*.swf) go to every fuzzer.
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "file_bytes.h"
+#include "fuzz/seeds/hostile_movies.h"
 #include "swf_samples.h"
 #ifdef QUELMAR_ENGINE_SEEDS
 #include "fuzz/seeds/engine_seeds.h"
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
         framed.insert(framed.end(), t.body.begin(), t.body.end());
         put("tag-" + t.name + ".bin", framed);
     }
+    for (const auto& [name, bytes] : swf::fuzzing::hostileSeedMovies())
+        put("hostile-" + name + ".swf", bytes);
 #ifdef QUELMAR_ENGINE_SEEDS
     for (const auto& [name, bytes] : swf::fuzzing::engineSeedMovies())
         put("engine-" + name + ".swf", bytes);

@@ -30,6 +30,7 @@ ButtonDefinition defineButton2(Reader& r) {
     r.skip(actionsStart - r.position());
     while (!r.atEnd()) {
         std::size_t size = r.u16();
+        r.charge(sizeof(ButtonAction));
         ButtonAction a;
         std::uint8_t c1 = r.u8();
         std::uint8_t c2 = r.u8();

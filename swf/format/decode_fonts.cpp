@@ -7,14 +7,15 @@ namespace {
 // Glyph shapes stored one after another, located by offsets from the start of the table.
 void readGlyphShapes(std::span<const std::uint8_t> table, std::size_t tableOffset,
                      const std::vector<std::size_t>& offsets, std::size_t end,
-                     std::vector<Glyph>& glyphs) {
+                     std::vector<Glyph>& glyphs, MemoryBudget* budget) {
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         std::size_t start = offsets[i];
         std::size_t stop = i + 1 < offsets.size() ? offsets[i + 1] : end;
         if (start > stop || stop > table.size())
             throw FormatError(ErrorKind::Malformed, tableOffset + start,
                               "glyph " + std::to_string(i) + " lies outside its font");
-        Reader g(table.subspan(start, stop - start), tableOffset + start);
+        Reader g(table.subspan(start, stop - start), tableOffset + start, budget);
+        g.charge(sizeof(StyleTable));
         glyphs[i].shape = records::shapeWithoutStyle(g);
     }
 }
@@ -28,15 +29,15 @@ FontDefinition defineFont(Reader& r) {
     if (r.atEnd()) return f;
     std::size_t tableOffset = r.offset();
     std::span<const std::uint8_t> table = r.bytes(r.remaining());
-    Reader t(table, tableOffset);
+    Reader t(table, tableOffset, r.budget());
     std::size_t first = t.u16();
     std::size_t count = first / 2;
     if (count == 0) return f;
-    t.expectItems(count - 1, 2);
+    t.expectItems<Glyph>(count - 1, 2);
     std::vector<std::size_t> offsets{first};
     for (std::size_t i = 1; i < count; ++i) offsets.push_back(t.u16());
     f.glyphs.resize(count);
-    readGlyphShapes(table, tableOffset, offsets, table.size(), f.glyphs);
+    readGlyphShapes(table, tableOffset, offsets, table.size(), f.glyphs, r.budget());
     return f;
 }
 
@@ -59,7 +60,7 @@ FontDefinition defineFont2(Reader& r, int fontVersion, int swfVersion) {
     std::size_t count = r.u16();
     std::size_t offsetSize = wideOffsets ? 4 : 2;
     if (count == 0 && r.atEnd()) return f;
-    r.expectItems(count, offsetSize);
+    r.expectItems<Glyph>(count, offsetSize);
     std::size_t tableOffset = r.offset();
     std::span<const std::uint8_t> table = r.bytes(r.remaining());
     Reader t(table, tableOffset);
@@ -72,9 +73,9 @@ FontDefinition defineFont2(Reader& r, int fontVersion, int swfVersion) {
     if (codeTable > table.size())
         throw FormatError(ErrorKind::Malformed, tableOffset, "code table lies outside its font");
     f.glyphs.resize(count);
-    readGlyphShapes(table, tableOffset, offsets, codeTable, f.glyphs);
+    readGlyphShapes(table, tableOffset, offsets, codeTable, f.glyphs, r.budget());
 
-    Reader rest(table.subspan(codeTable), tableOffset + codeTable);
+    Reader rest(table.subspan(codeTable), tableOffset + codeTable, r.budget());
     for (Glyph& g : f.glyphs) g.code = f.wideCodes ? rest.u16() : rest.u8();
     if (f.hasLayout) {
         f.ascent = rest.s16();
@@ -85,7 +86,7 @@ FontDefinition defineFont2(Reader& r, int fontVersion, int swfVersion) {
         // Some writers leave out the kerning table when it is empty.
         if (rest.remaining() >= 2) {
             std::size_t kerningCount = rest.u16();
-            rest.expectItems(kerningCount, f.wideCodes ? 6 : 4);
+            rest.expectItems<KerningPair>(kerningCount, f.wideCodes ? 6 : 4);
             f.kerning.reserve(kerningCount);
             for (std::size_t i = 0; i < kerningCount; ++i) {
                 KerningPair k;
@@ -135,7 +136,8 @@ void fontAlignZones(Reader& r, FontDefinition& font) {
     while (!r.atEnd() && font.alignZones.size() < font.glyphs.size()) {
         GlyphAlignZones z;
         std::size_t n = r.u8();
-        r.expectItems(n, 4);
+        r.expectItems<AlignZone>(n, 4);
+        r.charge(sizeof(GlyphAlignZones));
         for (std::size_t i = 0; i < n; ++i) {
             AlignZone a;
             a.position = r.f16();

@@ -24,6 +24,7 @@ TextDefinition defineText(Reader& r, int textVersion) {
         std::size_t count = r.u8();
         if (count * static_cast<std::size_t>(glyphBits + advanceBits) > r.bitsRemaining())
             r.fail("glyph entries run past the tag");
+        r.charge(sizeof(TextRecord) + count * sizeof(GlyphEntry));
         rec.glyphs.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             GlyphEntry g;

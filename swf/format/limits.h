@@ -9,6 +9,14 @@ namespace swf {
 struct ReadLimits {
     // Largest uncompressed movie accepted (declared length and inflated bytes alike).
     std::size_t maxFileSize = std::size_t{512} * 1024 * 1024;
+    // The most memory the decoded movie may take: the bytes it keeps and every structure built
+    // from them (see memory_budget.h). Past it decoding stops, keeping what came before.
+    std::size_t maxMovieMemory = std::size_t{512} * 1024 * 1024;
+    // A timeline keeps at most its declared frame count plus the larger of that count and
+    // this many frames; later frames are left out with a warning.
+    std::size_t extraFrames = 1024;
+    // Warnings kept on a movie; past them one line says how many more there were.
+    std::size_t maxWarnings = 1000;
 };
 
 }  // namespace swf

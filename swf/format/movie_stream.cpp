@@ -11,12 +11,18 @@ namespace {
 constexpr std::size_t kCompactThreshold = 1 << 20;
 // The most a zlib or LZMA stream expands per input byte, roughly; bounds the first reservation.
 constexpr std::size_t kMaxExpansion = 1100;
+// Compressed input is inflated this many bytes at a time, each piece's tags decoded before the
+// next is inflated: the inflated bytes held stay few, and once the movie has ended (or may hold
+// no more) nothing more is inflated.
+constexpr std::size_t kInflateSlice = 4096;
 }  // namespace
 
 struct MovieStream::State {
+    explicit State(const ReadLimits& l) : limits(l), decoder(movie, limits) {}
+
     ReadLimits limits;
     Movie movie;
-    TagDecoder decoder{movie};
+    TagDecoder decoder;
     std::vector<std::uint8_t> signatureBytes;  // until the first 8 bytes are in
     bool haveSignature = false;
     FileSignature signature;
@@ -28,15 +34,14 @@ struct MovieStream::State {
     std::size_t limit = 0;     // the most uncompressed bytes this file may have
     bool headerReady = false;
     bool done = false;
+    bool tagsEnded = false;  // the decoder ended the movie (End, or no room for more)
 
     void addBody(std::span<const std::uint8_t> bytes);
     void tryHeader(bool final);
     void parseTags();
     void compact();
     std::size_t end() const { return dataBase + data.size(); }
-    void warn(std::size_t offset, std::string message) {
-        movie.warnings.push_back({offset, std::move(message)});
-    }
+    void warn(std::size_t offset, std::string message) { decoder.warn(offset, std::move(message)); }
 };
 
 void MovieStream::State::addBody(std::span<const std::uint8_t> bytes) {
@@ -100,7 +105,7 @@ void MovieStream::State::parseTags() {
         std::size_t offset = parsePos;
         parsePos += h.headerLength + h.bodyLength;
         if (!decoder.decodeMainTag(h, avail.subspan(h.headerLength, h.bodyLength), offset))
-            done = true;
+            done = tagsEnded = true;
     }
     compact();
 }
@@ -112,9 +117,7 @@ void MovieStream::State::compact() {
     dataBase = parsePos;
 }
 
-MovieStream::MovieStream(ReadLimits limits) : state_(std::make_unique<State>()) {
-    state_->limits = limits;
-}
+MovieStream::MovieStream(ReadLimits limits) : state_(std::make_unique<State>(limits)) {}
 MovieStream::~MovieStream() = default;
 MovieStream::MovieStream(MovieStream&&) noexcept = default;
 MovieStream& MovieStream::operator=(MovieStream&&) noexcept = default;
@@ -149,9 +152,13 @@ void MovieStream::feed(std::span<const std::uint8_t> bytes) {
                 std::make_unique<Inflater>(s.signature.compression, s.limit - kSignatureLength);
         }
     }
-    s.addBody(bytes);
-    s.tryHeader(false);
-    if (s.headerReady) s.parseTags();
+    do {
+        const std::size_t n = s.inflater ? std::min(bytes.size(), kInflateSlice) : bytes.size();
+        s.addBody(bytes.first(n));
+        bytes = bytes.subspan(n);
+        s.tryHeader(false);
+        if (s.headerReady) s.parseTags();
+    } while (!bytes.empty() && !s.done);
     s.movie.actualLength = s.end();
 }
 
@@ -173,7 +180,7 @@ void MovieStream::finish() {
         s.decoder.finishMainTimeline();
         s.done = true;
     }
-    if (s.end() < s.signature.declaredLength)
+    if (s.end() < s.signature.declaredLength && !s.tagsEnded)
         s.warn(s.end(), "file has " + std::to_string(s.end()) + " bytes, fewer than the " +
                             std::to_string(s.signature.declaredLength) + " it declares");
     s.movie.actualLength = s.end();

@@ -90,6 +90,7 @@ std::string Reader::string(int swfVersion) {
     std::size_t len = static_cast<const std::uint8_t*>(zero) - start;
     std::string s = decodeText({start, len}, swfVersion);
     pos_ += len + 1;
+    charge(sizeof(std::string) + s.size());
     return s;
 }
 
@@ -97,6 +98,7 @@ std::string Reader::fixedString(std::size_t n, int swfVersion) {
     auto b = bytes(n);
     // Some writers pad fixed-length names with a trailing zero.
     while (!b.empty() && b.back() == 0) b = b.first(b.size() - 1);
+    charge(sizeof(std::string) + b.size());
     return decodeText(b, swfVersion);
 }
 
@@ -110,6 +112,7 @@ std::span<const std::uint8_t> Reader::bytes(std::size_t n) {
 
 std::vector<std::uint8_t> Reader::copy(std::size_t n) {
     auto s = bytes(n);
+    charge(n);
     return {s.begin(), s.end()};
 }
 

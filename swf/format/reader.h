@@ -12,13 +12,17 @@
 
 #include "swf/format/error.h"
 #include "swf/format/geometry.h"
+#include "swf/format/memory_budget.h"
 
 namespace swf {
 
 class Reader {
   public:
-    // base is the absolute offset of data[0] in the uncompressed file (for messages).
-    Reader(std::span<const std::uint8_t> data, std::size_t base = 0) : data_(data), base_(base) {}
+    // base is the absolute offset of data[0] in the uncompressed file (for messages). With a
+    // budget, the bytes and strings the reader hands out, and whatever its callers charge(),
+    // count against it.
+    Reader(std::span<const std::uint8_t> data, std::size_t base = 0, MemoryBudget* budget = nullptr)
+        : data_(data), base_(base), budget_(budget) {}
 
     // The next whole byte to read (a partly read byte counts as read).
     std::size_t position() const { return pos_ - static_cast<std::size_t>(bitCount_ / 8); }
@@ -87,6 +91,21 @@ class Reader {
 
     // Refuses a count whose items cannot fit in what remains, before anything is allocated.
     void expectItems(std::size_t count, std::size_t minBytesEach);
+    // The same, and charges the memory `count` items of T will take.
+    template <class T>
+    void expectItems(std::size_t count, std::size_t minBytesEach) {
+        expectItems(count, minBytesEach);
+        charge(count * sizeof(T));
+    }
+
+    // Counts memory that decoding is about to build against the budget (see memory_budget.h);
+    // throws FormatError(TooLarge) past it.
+    void charge(std::size_t bytes) {
+        if (budget_) budget_->charge(bytes, offset());
+    }
+    // What the budget still allows (all there is without one).
+    std::size_t budgetLeft() const { return budget_ ? budget_->left() : SIZE_MAX; }
+    MemoryBudget* budget() const { return budget_; }
 
     [[noreturn]] void fail(const std::string& message) const;
 
@@ -95,6 +114,7 @@ class Reader {
 
     std::span<const std::uint8_t> data_;
     std::size_t base_;
+    MemoryBudget* budget_;
     void refill(int bits);
 
     std::size_t pos_ = 0;          // next byte to load; bit reads buffer ahead of position()

@@ -1,5 +1,7 @@
 #include "swf/format/records.h"
 
+#include <algorithm>
+
 namespace swf::records {
 namespace {
 
@@ -49,10 +51,15 @@ void shapeRecords(Reader& r, Shape& s, int shapeVersion, bool allowNewStyles) {
     int fillBits = static_cast<int>(r.ub(4));
     int lineBits = static_cast<int>(r.ub(4));
     std::int32_t x = 0, y = 0;
-    // Typical edges take about 16 bits; reserving for that avoids most regrowth.
-    s.records.reserve(s.records.size() + r.bitsRemaining() / 16);
+    // Typical edges take about 16 bits; reserving for that avoids most regrowth, within what
+    // the memory budget still allows.
+    s.records.reserve(s.records.size() +
+                      std::min(r.bitsRemaining() / 16, r.budgetLeft() / sizeof(ShapeRecord)));
+    // Records are charged in batches: the smallest is 6 bits but takes sizeof(ShapeRecord).
+    constexpr std::size_t kChargeEvery = 1024;
     // The smallest record is 6 bits; some writers drop the end record at the end of the data.
     while (r.bitsRemaining() >= 6) {
+        if (s.records.size() % kChargeEvery == 0) r.charge(kChargeEvery * sizeof(ShapeRecord));
         ShapeRecord rec;
         // Both record kinds start with 6 bits: a type bit, then 5 style flags, or the straight
         // flag and the 4-bit coordinate size.
@@ -82,6 +89,7 @@ void shapeRecords(Reader& r, Shape& s, int shapeVersion, bool allowNewStyles) {
             if (f & 16) {
                 if (!allowNewStyles) r.fail("new styles inside a shape without style tables");
                 if (s.styles.size() >= 0xFFFF) r.fail("too many style tables");
+                r.charge(sizeof(StyleTable));
                 StyleTable t;
                 t.fills = fillStyles(r, shapeVersion);
                 t.lines = lineStyles(r, shapeVersion);
@@ -135,6 +143,7 @@ Gradient gradient(Reader& r, int shapeVersion, bool focal) {
     Gradient g;
     std::size_t count;
     readGradientHeader(r, g, count);
+    r.charge(count * sizeof(GradientStop));
     g.stops.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         GradientStop stop;
@@ -175,7 +184,7 @@ FillStyle fillStyle(Reader& r, int shapeVersion) {
 
 std::vector<FillStyle> fillStyles(Reader& r, int shapeVersion) {
     std::size_t n = styleCount(r, shapeVersion);
-    r.expectItems(n, 3);
+    r.expectItems<FillStyle>(n, 3);
     std::vector<FillStyle> fills;
     fills.reserve(n);
     for (std::size_t i = 0; i < n; ++i) fills.push_back(fillStyle(r, shapeVersion));
@@ -184,7 +193,7 @@ std::vector<FillStyle> fillStyles(Reader& r, int shapeVersion) {
 
 std::vector<LineStyle> lineStyles(Reader& r, int shapeVersion) {
     std::size_t n = styleCount(r, shapeVersion);
-    r.expectItems(n, shapeVersion == 3 ? 6 : 5);
+    r.expectItems<LineStyle>(n, shapeVersion == 3 ? 6 : 5);
     std::vector<LineStyle> lines;
     lines.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -237,6 +246,7 @@ MorphFillStyle morphFillStyle(Reader& r) {
             m.end.matrix = r.matrix();
             std::size_t count;
             readGradientHeader(r, m.start.gradient, count);
+            r.charge(2 * count * sizeof(GradientStop));
             m.end.gradient.spread = m.start.gradient.spread;
             m.end.gradient.interpolation = m.start.gradient.interpolation;
             for (std::size_t i = 0; i < count; ++i) {
@@ -267,7 +277,7 @@ MorphFillStyle morphFillStyle(Reader& r) {
 
 std::vector<MorphFillStyle> morphFillStyles(Reader& r) {
     std::size_t n = styleCount(r, 2);
-    r.expectItems(n, 5);
+    r.expectItems<MorphFillStyle>(n, 5);
     std::vector<MorphFillStyle> fills;
     fills.reserve(n);
     for (std::size_t i = 0; i < n; ++i) fills.push_back(morphFillStyle(r));
@@ -276,7 +286,7 @@ std::vector<MorphFillStyle> morphFillStyles(Reader& r) {
 
 std::vector<MorphLineStyle> morphLineStyles(Reader& r, int morphVersion) {
     std::size_t n = styleCount(r, 2);
-    r.expectItems(n, morphVersion == 1 ? 12 : 5);
+    r.expectItems<MorphLineStyle>(n, morphVersion == 1 ? 12 : 5);
     std::vector<MorphLineStyle> lines;
     lines.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -360,7 +370,7 @@ Filter filter(Reader& r) {
             GradientFilter f;
             f.bevel = id == 7;
             std::size_t n = r.u8();
-            r.expectItems(n, 5);
+            r.expectItems<GradientStop>(n, 5);
             f.stops.resize(n);
             for (auto& s : f.stops) s.color = r.rgba();
             for (auto& s : f.stops) s.ratio = r.u8();
@@ -374,7 +384,7 @@ Filter filter(Reader& r) {
             f.divisor = r.f32();
             f.bias = r.f32();
             std::size_t n = static_cast<std::size_t>(f.columns) * static_cast<std::size_t>(f.rows);
-            r.expectItems(n, 4);
+            r.expectItems<float>(n, 4);
             f.matrix.reserve(n);
             for (std::size_t i = 0; i < n; ++i) f.matrix.push_back(r.f32());
             f.defaultColor = r.rgba();
@@ -398,7 +408,7 @@ Filter filter(Reader& r) {
 
 std::vector<Filter> filterList(Reader& r) {
     std::size_t n = r.u8();
-    r.expectItems(n, 9);
+    r.expectItems<Filter>(n, 9);
     std::vector<Filter> filters;
     filters.reserve(n);
     for (std::size_t i = 0; i < n; ++i) filters.push_back(filter(r));
@@ -415,7 +425,7 @@ SoundInfo soundInfo(Reader& r) {
     if (f & 0x04) s.loopCount = r.u16();
     if (f & 0x08) {
         std::size_t n = r.u8();
-        r.expectItems(n, 8);
+        r.expectItems<SoundEnvelopePoint>(n, 8);
         s.envelope.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
             SoundEnvelopePoint p;
@@ -440,7 +450,8 @@ void clipActions(Reader& r, int swfVersion, std::uint32_t& allEvents,
         std::uint32_t flags = events();
         if (flags == 0) break;
         std::uint32_t size = r.u32();
-        Reader body(r.bytes(size), r.offset() - size);
+        Reader body(r.bytes(size), r.offset() - size, r.budget());
+        body.charge(sizeof(ClipAction));
         ClipAction a;
         a.events = flags;
         if (flags & kClipKeyPress) a.keyCode = body.u8();
@@ -454,6 +465,7 @@ std::vector<ButtonRecord> buttonRecords(Reader& r, int buttonVersion) {
     for (;;) {
         std::uint8_t flags = r.u8();
         if (flags == 0) break;
+        r.charge(sizeof(ButtonRecord));
         ButtonRecord b;
         b.states = flags & 0x0F;
         b.characterId = r.u16();

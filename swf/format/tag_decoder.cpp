@@ -31,8 +31,39 @@ std::string tagLabel(std::uint16_t code) {
 
 }  // namespace
 
+std::size_t frameLimit(std::size_t declared, const ReadLimits& limits) {
+    return declared + std::max(declared, limits.extraFrames);
+}
+
 void TagDecoder::warn(std::size_t offset, std::string message) {
-    movie_.warnings.push_back({offset, std::move(message)});
+    std::vector<Warning>& list = movie_.warnings;
+    if (list.size() < limits_.maxWarnings) {
+        list.push_back({offset, std::move(message)});
+        return;
+    }
+    // One last line, kept up to date, says how many were left out.
+    ++warningsLeftOut_;
+    const std::string more = std::to_string(warningsLeftOut_) + " more warnings left out";
+    if (warningsLeftOut_ == 1)
+        list.push_back({offset, more});
+    else
+        list.back().message = more;
+}
+
+bool TagDecoder::showFrame(Timeline& timeline, Frame& frame, std::size_t tagOffset,
+                           std::size_t nextOffset, const std::string& whose) {
+    const std::size_t limit = frameLimit(timeline.declaredFrameCount, limits_);
+    if (timeline.frames.size() >= limit) {
+        warn(tagOffset, whose + " has more than " + std::to_string(limit) +
+                            " frames (it declares " + std::to_string(timeline.declaredFrameCount) +
+                            "); the frames after are left out");
+        return false;
+    }
+    budget_.charge(sizeof(Frame), tagOffset);
+    timeline.frames.push_back(std::move(frame));
+    frame = Frame{};
+    frame.offset = nextOffset;
+    return true;
 }
 
 void TagDecoder::count(std::uint16_t code) {
@@ -44,23 +75,33 @@ bool TagDecoder::decodeMainTag(const TagHeader& h, std::span<const std::uint8_t>
                                std::size_t offset) {
     count(h.code);
     Tag t{h.code, body, offset, offset + h.headerLength};
-    switch (static_cast<TagCode>(h.code)) {
-        case TagCode::End:
-            finishMainTimeline();
-            return false;
-        case TagCode::ShowFrame:
-            movie_.timeline.frames.push_back(std::move(current_));
-            current_ = Frame{};
-            current_.offset = offset + h.headerLength + h.bodyLength;
-            return true;
-        default:
-            break;
-    }
-    if (current_.offset == 0) current_.offset = offset;
     try {
-        if (!decodeControl(t, current_)) decode(t);
+        switch (static_cast<TagCode>(h.code)) {
+            case TagCode::End:
+                finishMainTimeline();
+                return false;
+            case TagCode::ShowFrame:
+                if (showFrame(movie_.timeline, current_, offset,
+                              offset + h.headerLength + h.bodyLength, "the movie"))
+                    return true;
+                current_ = Frame{};  // what the frame held is left out with it
+                return false;
+            default:
+                break;
+        }
+        if (current_.offset == 0) current_.offset = offset;
+        try {
+            if (!decodeControl(t, current_)) decode(t);
+        } catch (const FormatError& e) {
+            if (e.kind() == ErrorKind::TooLarge) throw;
+            warn(offset, tagLabel(h.code) + " dropped: " + e.what());
+        }
     } catch (const FormatError& e) {
-        warn(offset, tagLabel(h.code) + " dropped: " + e.what());
+        if (e.kind() != ErrorKind::TooLarge) throw;
+        // Out of memory budget: what is whole stays, nothing more is decoded.
+        warn(offset, tagLabel(h.code) + " and everything after it left out: " + e.detail());
+        finishMainTimeline();
+        return false;
     }
     return true;
 }
@@ -72,7 +113,7 @@ void TagDecoder::finishMainTimeline() {
 }
 
 bool TagDecoder::decodeControl(const Tag& t, Frame& frame) {
-    Reader r(t.body, t.bodyOffset);
+    Reader r = reader(t);
     int v = version();
     switch (static_cast<TagCode>(t.code)) {
         case TagCode::PlaceObject:
@@ -122,11 +163,14 @@ bool TagDecoder::decodeControl(const Tag& t, Frame& frame) {
         default:
             return false;
     }
+    r.charge(sizeof(ControlTag));
     return true;
 }
 
 void TagDecoder::define(Definition d, std::size_t offset) {
     std::uint16_t id = definitionId(d);
+    // The dictionary's node around the definition, and its id in the frame.
+    budget_.charge(sizeof(Definition) + 4 * sizeof(void*) + sizeof(id), offset);
     if (movie_.dictionary.add(std::move(d))) {
         current_.definedIds.push_back(id);
     } else {
@@ -136,7 +180,7 @@ void TagDecoder::define(Definition d, std::size_t offset) {
 }
 
 SpriteDefinition TagDecoder::sprite(const Tag& t) {
-    Reader r(t.body, t.bodyOffset);
+    Reader r = reader(t);
     SpriteDefinition s;
     s.id = r.u16();
     s.timeline.declaredFrameCount = r.u16();
@@ -157,9 +201,11 @@ SpriteDefinition TagDecoder::sprite(const Tag& t) {
         pos += h.headerLength + h.bodyLength;
         if (h.code == static_cast<std::uint16_t>(TagCode::End)) break;
         if (h.code == static_cast<std::uint16_t>(TagCode::ShowFrame)) {
-            s.timeline.frames.push_back(std::move(frame));
-            frame = Frame{};
-            frame.offset = offset + h.headerLength + h.bodyLength;
+            if (!showFrame(s.timeline, frame, offset, offset + h.headerLength + h.bodyLength,
+                           "sprite " + std::to_string(s.id))) {
+                frame = Frame{};
+                break;
+            }
             continue;
         }
         if (frame.offset == 0) frame.offset = offset;
@@ -168,6 +214,7 @@ SpriteDefinition TagDecoder::sprite(const Tag& t) {
                 warn(offset,
                      tagLabel(h.code) + " inside sprite " + std::to_string(s.id) + " ignored");
         } catch (const FormatError& e) {
+            if (e.kind() == ErrorKind::TooLarge) throw;
             warn(offset,
                  tagLabel(h.code) + " in sprite " + std::to_string(s.id) + " dropped: " + e.what());
         }
@@ -177,7 +224,7 @@ SpriteDefinition TagDecoder::sprite(const Tag& t) {
 }
 
 void TagDecoder::decode(const Tag& t) {
-    Reader r(t.body, t.bodyOffset);
+    Reader r = reader(t);
     int v = version();
     Movie& m = movie_;
     switch (static_cast<TagCode>(t.code)) {
@@ -282,6 +329,7 @@ void TagDecoder::decode(const Tag& t) {
             f.streamId = r.u16();
             f.frameNumber = r.u16();
             f.data = r.rest();
+            r.charge(sizeof(ControlTag));
             current_.tags.push_back(std::move(f));
             break;
         }
@@ -297,6 +345,7 @@ void TagDecoder::decode(const Tag& t) {
             DoInitAction a;
             a.spriteId = r.u16();
             a.actions = r.rest();
+            r.charge(sizeof(ControlTag));
             current_.tags.push_back(std::move(a));
             break;
         }
@@ -304,6 +353,7 @@ void TagDecoder::decode(const Tag& t) {
             SetTabIndex s;
             s.depth = r.u16();
             s.tabIndex = r.u16();
+            r.charge(sizeof(ControlTag));
             current_.tags.push_back(s);
             break;
         }
@@ -315,7 +365,7 @@ void TagDecoder::decode(const Tag& t) {
             if (isImport) imp.url = r.string(v);
             if (t.code == static_cast<std::uint16_t>(TagCode::ImportAssets2)) r.skip(2);
             std::size_t n = r.u16();
-            r.expectItems(n, 3);
+            r.expectItems<AssetName>(n, 3);
             std::vector<AssetName> names;
             names.reserve(n);
             for (std::size_t i = 0; i < n; ++i) {
@@ -334,7 +384,7 @@ void TagDecoder::decode(const Tag& t) {
         }
         case TagCode::SymbolClass: {
             std::size_t n = r.u16();
-            r.expectItems(n, 3);
+            r.expectItems<AssetName>(n, 3);
             for (std::size_t i = 0; i < n; ++i) {
                 AssetName a;
                 a.id = r.u16();
@@ -381,7 +431,7 @@ void TagDecoder::decode(const Tag& t) {
         }
         case TagCode::DefineSceneAndFrameLabelData: {
             std::size_t scenes = r.encodedU32();
-            r.expectItems(scenes, 2);
+            r.expectItems<Scene>(scenes, 2);
             for (std::size_t i = 0; i < scenes; ++i) {
                 Scene s;
                 s.frameOffset = r.encodedU32();
@@ -389,7 +439,7 @@ void TagDecoder::decode(const Tag& t) {
                 m.scenes.push_back(std::move(s));
             }
             std::size_t labels = r.encodedU32();
-            r.expectItems(labels, 2);
+            r.expectItems<SceneFrameLabel>(labels, 2);
             for (std::size_t i = 0; i < labels; ++i) {
                 SceneFrameLabel l;
                 l.frame = r.encodedU32();
@@ -441,7 +491,7 @@ void TagDecoder::decode(const Tag& t) {
 }
 
 void TagDecoder::applyFontInfo(const Tag& t, int version) {
-    Reader r(t.body, t.bodyOffset);
+    Reader r = reader(t);
     std::uint16_t id = r.u16();
     FontDefinition* font = movie_.dictionary.getMutable<FontDefinition>(id);
     if (!font) {
@@ -454,7 +504,7 @@ void TagDecoder::applyFontInfo(const Tag& t, int version) {
 }
 
 void TagDecoder::applyFontName(const Tag& t) {
-    Reader r(t.body, t.bodyOffset);
+    Reader r = reader(t);
     std::uint16_t id = r.u16();
     FontDefinition* font = movie_.dictionary.getMutable<FontDefinition>(id);
     if (!font) {
@@ -468,7 +518,7 @@ void TagDecoder::applyFontName(const Tag& t) {
 }
 
 void TagDecoder::applyAlignZones(const Tag& t) {
-    Reader r(t.body, t.bodyOffset);
+    Reader r = reader(t);
     std::uint16_t id = r.u16();
     FontDefinition* font = movie_.dictionary.getMutable<FontDefinition>(id);
     if (!font) {
@@ -481,7 +531,7 @@ void TagDecoder::applyAlignZones(const Tag& t) {
 }
 
 void TagDecoder::applyButtonCxform(const Tag& t) {
-    Reader r(t.body, t.bodyOffset);
+    Reader r = reader(t);
     std::uint16_t id = r.u16();
     ButtonDefinition* button = movie_.dictionary.getMutable<ButtonDefinition>(id);
     if (!button) {
@@ -493,7 +543,7 @@ void TagDecoder::applyButtonCxform(const Tag& t) {
 }
 
 void TagDecoder::applyButtonSound(const Tag& t) {
-    Reader r(t.body, t.bodyOffset);
+    Reader r = reader(t);
     std::uint16_t id = r.u16();
     ButtonDefinition* button = movie_.dictionary.getMutable<ButtonDefinition>(id);
     if (!button) {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <span>
 
+#include "swf/format/memory_budget.h"
 #include "swf/format/movie.h"
+#include "swf/format/reader.h"
 
 namespace swf {
 
@@ -20,15 +22,25 @@ struct TagHeader {
 // Reads a tag header from the start of bytes; false if bytes end before it does.
 bool readTagHeader(std::span<const std::uint8_t> bytes, TagHeader& out);
 
+// The most frames a timeline that declares `declared` keeps.
+std::size_t frameLimit(std::size_t declared, const ReadLimits& limits);
+
 class TagDecoder {
   public:
-    explicit TagDecoder(Movie& movie) : movie_(movie) {}
+    TagDecoder(Movie& movie, const ReadLimits& limits)
+        : movie_(movie), limits_(limits), budget_(limits.maxMovieMemory) {}
 
     // Decodes one tag of the main timeline; offset is where its header starts. Damage inside a
-    // tag drops that tag with a warning. Returns false for End.
+    // tag drops that tag with a warning. Returns false for End, and when the movie may hold no
+    // more: its memory budget is spent or its timeline has all the frames it may have (both
+    // say so in a warning).
     bool decodeMainTag(const TagHeader& h, std::span<const std::uint8_t> body, std::size_t offset);
     // Ends the main timeline: tags after the last ShowFrame become a last frame.
     void finishMainTimeline();
+    // Adds a warning to the movie, up to ReadLimits::maxWarnings of them.
+    void warn(std::size_t offset, std::string message);
+    // What the movie's structures have taken of its memory budget.
+    const MemoryBudget& budget() const { return budget_; }
 
   private:
     struct Tag {
@@ -42,8 +54,11 @@ class TagDecoder {
     bool decodeControl(const Tag& t, Frame& frame);
     void decodeDefinition(const Tag& t);
     void define(Definition d, std::size_t offset);
-    void warn(std::size_t offset, std::string message);
     void count(std::uint16_t code);
+    // Ends a frame of a timeline; false when the timeline may have no more frames.
+    bool showFrame(Timeline& timeline, Frame& frame, std::size_t tagOffset, std::size_t nextOffset,
+                   const std::string& whose);
+    Reader reader(const Tag& t) { return Reader(t.body, t.bodyOffset, &budget_); }
 
     SpriteDefinition sprite(const Tag& t);
     void applyFontInfo(const Tag& t, int version);
@@ -55,6 +70,9 @@ class TagDecoder {
     int version() const { return movie_.header.version; }
 
     Movie& movie_;
+    ReadLimits limits_;
+    MemoryBudget budget_;
+    std::size_t warningsLeftOut_ = 0;
     Frame current_;
 };
 

@@ -101,12 +101,13 @@ TEST(Header, CompressedBombIsRefusedAtTheCapQuickly) {
     // Claimed length over the cap: refused before inflating anything.
     EXPECT_THROW(parseMovie(file, limits), FormatError);
 
-    // Claiming little but holding much: inflation stops at the claimed length.
+    // Claiming little but holding much: inflation never passes the claimed length, and here
+    // stops as soon as the tag is seen not to fit in it.
     Bytes lying = file;
     std::uint32_t small = 4u << 20;
     for (int i = 0; i < 4; ++i) lying[4 + i] = static_cast<std::uint8_t>(small >> (8 * i));
     Movie m = parseMovie(lying, limits);
-    EXPECT_EQ(m.actualLength, small);
+    EXPECT_LE(m.actualLength, small);
     EXPECT_FALSE(m.warnings.empty());
     EXPECT_EQ(m.dictionary.size(), 0u);
 }

@@ -1,0 +1,130 @@
+// Movies that would cost far more memory decoded than their bytes: floods of frames, of tags,
+// of shape records, of warnings. Each is cut off with a warning, keeping what came before.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "fuzz/seeds/hostile_movies.h"
+#include "swf/format/movie.h"
+#include "swf_writer.h"
+#include "timeline_tags.h"
+
+namespace swf {
+namespace {
+
+using testing::Bytes;
+using testing::MovieBuilder;
+
+bool hasWarning(const Movie& m, const std::string& part) {
+    return std::any_of(m.warnings.begin(), m.warnings.end(),
+                       [&](const Warning& w) { return w.message.find(part) != std::string::npos; });
+}
+
+TEST(MemoryLimits, FramesFarPastTheDeclaredCountAreLeftOut) {
+    struct Case {
+        int declared, shown;
+        std::size_t kept;
+    } cases[] = {
+        {3, 5000, 3 + 1024},  // a few declared: 1,024 more allowed
+        {2000, 5000, 4000},   // many declared: twice as many allowed
+        {10, 10, 10},         // as declared
+        {10, 1034, 1034},     // just within the allowance
+    };
+    for (const Case& c : cases) {
+        const Movie m = parseMovie(fuzzing::frameFloodMovie(c.shown, c.declared));
+        EXPECT_EQ(m.timeline.frames.size(), c.kept) << c.declared << " " << c.shown;
+        EXPECT_EQ(hasWarning(m, "frames after are left out"), c.kept < std::size_t(c.shown))
+            << c.declared << " " << c.shown;
+    }
+}
+
+TEST(MemoryLimits, SpriteFramesAreBoundedLikeTheMovies) {
+    Bytes tags;
+    for (int i = 0; i < 3000; ++i) testing::appendTag(tags, testing::kShowFrame, {});
+    MovieBuilder b;
+    b.tag(testing::kDefineSprite, testing::defineSprite(5, 2, tags)).showFrame();
+    const Movie m = parseMovie(b.build());
+    const auto* sprite = m.dictionary.get<SpriteDefinition>(5);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->timeline.frames.size(), 2u + 1024u);
+    EXPECT_TRUE(hasWarning(m, "sprite 5 has more than 1026 frames"));
+    EXPECT_EQ(m.timeline.frames.size(), 1u);  // the movie goes on after the sprite
+}
+
+TEST(MemoryLimits, AFloodOfFramesIsCutOffWithoutInflatingTheRest) {
+    // The header declares 32 MiB of ShowFrame tags; a few tens of kilobytes compressed.
+    const Bytes file = fuzzing::frameFloodMovie(16 << 20, 65535, 32 << 20);
+    ASSERT_LT(file.size(), 200u << 10);
+    const auto start = std::chrono::steady_clock::now();
+    const Movie m = parseMovie(file);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(m.timeline.frames.size(), 2u * 65535);
+    EXPECT_TRUE(hasWarning(m, "the movie has more than 131070 frames"));
+    // Inflating stopped soon after the last frame kept (within one slice of input).
+    EXPECT_LT(m.actualLength, 8u << 20);
+    EXPECT_FALSE(hasWarning(m, "fewer than"));
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST(MemoryLimits, TheBudgetStopsDecodingAndKeepsWhatCameBefore) {
+    // 400 frames, each a DoAction of 4 KB: 1.6 MB of kept bytes against a 1 MiB budget.
+    MovieBuilder b;
+    for (int i = 0; i < 400; ++i) b.tag(testing::kDoAction, Bytes(4096, 0x07)).showFrame();
+    const Bytes file = b.build();
+    ReadLimits small;
+    small.maxMovieMemory = 1 << 20;
+    for (bool streamed : {false, true}) {
+        Movie m;
+        if (streamed) {
+            MovieStream s(small);
+            for (std::size_t at = 0; at < file.size(); at += 1000)
+                s.feed(std::span(file).subspan(at, std::min<std::size_t>(1000, file.size() - at)));
+            s.finish();
+            m = s.take();
+        } else {
+            m = parseMovie(file, small);
+        }
+        EXPECT_GT(m.timeline.frames.size(), 200u) << streamed;
+        EXPECT_LT(m.timeline.frames.size(), 256u) << streamed;
+        for (const Frame& f : m.timeline.frames) EXPECT_EQ(f.tags.size(), 1u);
+        EXPECT_TRUE(hasWarning(m,
+                               "DoAction and everything after it left out: the movie needs "
+                               "more than the 1 MiB of memory a movie may use"))
+            << streamed;
+    }
+    EXPECT_EQ(parseMovie(file).timeline.frames.size(), 400u);  // the default budget holds it
+}
+
+TEST(MemoryLimits, ShapeRecordsCountAgainstTheBudget) {
+    // 200,000 one-twip edges: 250 KB of bits, over 5 MB of records.
+    const Bytes file = fuzzing::edgeFloodMovie(200000, false);
+    ReadLimits small;
+    small.maxMovieMemory = 2 << 20;
+    const Movie cut = parseMovie(file, small);
+    EXPECT_EQ(cut.dictionary.size(), 0u);
+    EXPECT_TRUE(hasWarning(cut, "DefineShape3 and everything after it left out"));
+    EXPECT_TRUE(cut.timeline.frames.empty());
+
+    const Movie whole = parseMovie(file);
+    const auto* shape = whole.dictionary.get<ShapeDefinition>(1);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->shape.records.size(), 200001u);  // and the first move
+}
+
+TEST(MemoryLimits, WarningsStopAtTheLimitWithACount) {
+    // 3,000 definitions of the same id, each warned about.
+    MovieBuilder b;
+    for (int i = 0; i < 3000; ++i) {
+        const testing::Tag t = testing::rectShapeTag(1, 20, 20);
+        b.tag(t.code, t.body);
+    }
+    const Movie m = parseMovie(b.showFrame().build());
+    ASSERT_EQ(m.warnings.size(), ReadLimits{}.maxWarnings + 1);
+    EXPECT_EQ(m.warnings.back().message, "1999 more warnings left out");
+    EXPECT_EQ(m.timeline.frames.size(), 1u);
+}
+
+}  // namespace
+}  // namespace swf
