@@ -1,0 +1,56 @@
+#pragma once
+
+// The language's built-in classes and functions. Each class lives in its own file with one
+// install function; a new native class is one more file and one more line in builtins.cpp.
+
+#include <initializer_list>
+#include <string_view>
+
+#include "swf/script/vm.h"
+
+namespace swf::script {
+
+void installBuiltins(Vm& vm);
+
+// Small registration helpers for the class files.
+class NativeClass {
+  public:
+    // A class named on _global with this constructor; its prototype inherits from `parent`
+    // (Object.prototype when null), or is `prototype` when given.
+    NativeClass(Vm& vm, std::string_view name, NativeFn constructor, Object* prototype = nullptr,
+                Object* parent = nullptr);
+    NativeClass& method(std::string_view name, NativeFn fn, int length = 0);
+    NativeClass& staticMethod(std::string_view name, NativeFn fn, int length = 0);
+    NativeClass& staticValue(std::string_view name, const Value& v,
+                             std::uint8_t flags = kDontEnum | kDontDelete | kReadOnly);
+    Function* constructor() const { return ctor_; }
+    Object* prototype() const { return proto_; }
+
+  private:
+    Vm& vm_;
+    Function* ctor_;
+    Object* proto_;
+};
+
+// Defines a native function as a hidden property of an object.
+Function* defineMethod(Vm& vm, Object* on, std::string_view name, NativeFn fn, int length = 0);
+// Defines a hidden property.
+void defineValue(Vm& vm, Object* on, std::string_view name, const Value& v,
+                 std::uint8_t flags = kDontEnum);
+
+// The install functions, one per file.
+void installObject(Vm& vm);
+void installFunction(Vm& vm);
+void installArray(Vm& vm);
+void installString(Vm& vm);
+void installNumber(Vm& vm);
+void installBoolean(Vm& vm);
+void installMath(Vm& vm);
+void installDate(Vm& vm);
+void installError(Vm& vm);
+void installBroadcaster(Vm& vm);
+void installGlobalFunctions(Vm& vm);
+void installTimers(Vm& vm);
+void installPlaceholders(Vm& vm);
+
+}  // namespace swf::script

@@ -1,0 +1,239 @@
+// Stand-ins for the classes other parts of the program fill in later (input, sound, loading,
+// text, drawing, bitmaps and geometry): scripts can make them and call their methods, which
+// answer as "nothing there" (false, 0, null) instead of failing. Each entry is one line of the
+// table; a real class later replaces its entry by installing itself under the same name.
+
+#include <string_view>
+#include <vector>
+
+#include "swf/script/builtins.h"
+
+namespace swf::script {
+
+namespace {
+
+// What a placeholder method answers.
+enum class Answer { Undefined, False, True, Zero, Null, Empty, Hundred, MinusOne };
+
+struct Member {
+    std::string_view name;
+    Answer answer = Answer::Undefined;
+};
+
+struct Placeholder {
+    std::string_view path;  // "Key", "flash.geom.Point"
+    bool isClass;           // made with new (methods on its prototype) or a plain object
+    bool broadcaster;       // addListener/removeListener
+    std::vector<Member> methods;
+    std::vector<std::pair<std::string_view, double>> constants;
+};
+
+Value answerOf(Vm& vm, Answer a) {
+    switch (a) {
+        case Answer::Undefined:
+            return Value();
+        case Answer::False:
+            return Value::boolean(false);
+        case Answer::True:
+            return Value::boolean(true);
+        case Answer::Zero:
+            return Value::number(0);
+        case Answer::Null:
+            return Value::null();
+        case Answer::Empty:
+            return Value::string(vm.emptyString());
+        case Answer::Hundred:
+            return Value::number(100);
+        case Answer::MinusOne:
+            return Value::number(-1);
+    }
+    return Value();
+}
+
+Value answer(Vm&, const CallArgs& a) {
+    return a.callee->data;
+}
+
+Value construct(Vm& vm, const CallArgs& a) {
+    return a.construct ? a.thisValue : Value::object(vm.newObject());
+}
+
+// SharedObject.getLocal(): an object whose data is kept for the run only.
+Value getLocal(Vm& vm, const CallArgs&) {
+    Object* so = vm.newObject();
+    Vm::Rooted keep(vm, Value::object(so));
+    vm.defineOwn(so, vm.intern("data"), Value::object(vm.newObject()));
+    Function* flush = defineMethod(vm, so, "flush", answer);
+    flush->data = Value::boolean(false);
+    defineMethod(vm, so, "clear", answer);
+    Function* size = defineMethod(vm, so, "getSize", answer);
+    size->data = Value::number(0);
+    return Value::object(so);
+}
+
+const std::vector<Placeholder>& table() {
+    using A = Answer;
+    static const std::vector<Placeholder> t = {
+        {"Key", false, true,
+         {{"isDown", A::False}, {"isToggled", A::False}, {"getCode", A::Zero},
+          {"getAscii", A::Zero}},
+         {{"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40},
+          {"END", 35}, {"ENTER", 13}, {"ESCAPE", 27}, {"HOME", 36}, {"INSERT", 45}, {"LEFT", 37},
+          {"PGDN", 34}, {"PGUP", 33}, {"RIGHT", 39}, {"SHIFT", 16}, {"SPACE", 32}, {"TAB", 9},
+          {"UP", 38}}},
+        {"Mouse", false, true, {{"show", A::Zero}, {"hide", A::Zero}}, {}},
+        {"Selection", false, true,
+         {{"getFocus", A::Null}, {"setFocus", A::False}, {"getBeginIndex", A::MinusOne},
+          {"getEndIndex", A::MinusOne}, {"getCaretIndex", A::MinusOne}, {"setSelection"}},
+         {}},
+        {"Stage", false, true, {}, {{"width", 0}, {"height", 0}}},
+        {"Accessibility", false, false, {{"isActive", A::False}, {"updateProperties"}}, {}},
+        {"ContextMenu", true, false, {{"hideBuiltInItems"}, {"copy", A::Null}}, {}},
+        {"ContextMenuItem", true, false, {{"copy", A::Null}}, {}},
+        {"Sound", true, false,
+         {{"attachSound"}, {"start"}, {"stop"}, {"setVolume"}, {"getVolume", A::Hundred},
+          {"setPan"}, {"getPan", A::Zero}, {"setTransform"}, {"getTransform", A::Null},
+          {"loadSound"}, {"getBytesLoaded", A::Zero}, {"getBytesTotal", A::Zero}},
+         {}},
+        {"XML", true, false,
+         {{"parseXML"}, {"load", A::False}, {"send", A::False}, {"sendAndLoad", A::False},
+          {"createElement", A::Null}, {"createTextNode", A::Null}, {"toString", A::Empty},
+          {"getBytesLoaded", A::Zero}, {"getBytesTotal", A::Zero}, {"addRequestHeader"}},
+         {}},
+        {"XMLNode", true, false, {{"toString", A::Empty}, {"cloneNode", A::Null}}, {}},
+        {"XMLSocket", true, false, {{"connect", A::False}, {"send"}, {"close"}}, {}},
+        {"LoadVars", true, false,
+         {{"load", A::False}, {"send", A::False}, {"sendAndLoad", A::False},
+          {"toString", A::Empty}, {"decode"}, {"getBytesLoaded", A::Zero},
+          {"getBytesTotal", A::Zero}, {"addRequestHeader"}},
+         {}},
+        {"MovieClipLoader", true, false,
+         {{"loadClip", A::False}, {"unloadClip", A::False}, {"getProgress", A::Null},
+          {"addListener", A::True}, {"removeListener", A::True}},
+         {}},
+        {"LocalConnection", true, false,
+         {{"connect", A::False}, {"send", A::False}, {"close"}, {"domain", A::Empty}},
+         {}},
+        {"NetConnection", true, false, {{"connect", A::False}, {"close"}}, {}},
+        {"NetStream", true, false,
+         {{"play"}, {"pause"}, {"close"}, {"seek"}, {"setBufferTime"}}, {}},
+        {"Camera", false, false, {{"get", A::Null}}, {}},
+        {"Microphone", false, false, {{"get", A::Null}}, {}},
+        {"TextField", true, false,
+         {{"getNewTextFormat", A::Null}, {"getTextFormat", A::Null}, {"setTextFormat"},
+          {"setNewTextFormat"}, {"replaceSel"}, {"removeTextField"}, {"getDepth", A::Zero}},
+         {}},
+        {"TextFormat", true, false, {{"getTextExtent", A::Null}}, {}},
+        {"TextSnapshot", true, false, {{"getCount", A::Zero}, {"getText", A::Empty}}, {}},
+        {"Color", true, false,
+         {{"setRGB"}, {"getRGB", A::Zero}, {"setTransform"}, {"getTransform", A::Null}},
+         {}},
+        {"PrintJob", true, false, {{"start", A::False}, {"addPage", A::False}, {"send"}}, {}},
+        {"Button", true, false, {{"getDepth", A::Zero}}, {}},
+        {"flash.geom.Point", true, false, {{"clone", A::Null}, {"toString", A::Empty}}, {}},
+        {"flash.geom.Rectangle", true, false, {{"clone", A::Null}, {"toString", A::Empty}}, {}},
+        {"flash.geom.Matrix", true, false, {{"clone", A::Null}, {"toString", A::Empty}}, {}},
+        {"flash.geom.ColorTransform", true, false, {{"toString", A::Empty}}, {}},
+        {"flash.geom.Transform", true, false, {}, {}},
+        {"flash.filters.BlurFilter", true, false, {{"clone", A::Null}}, {}},
+        {"flash.filters.DropShadowFilter", true, false, {{"clone", A::Null}}, {}},
+        {"flash.filters.GlowFilter", true, false, {{"clone", A::Null}}, {}},
+        {"flash.filters.BevelFilter", true, false, {{"clone", A::Null}}, {}},
+        {"flash.filters.ColorMatrixFilter", true, false, {{"clone", A::Null}}, {}},
+        {"flash.filters.ConvolutionFilter", true, false, {{"clone", A::Null}}, {}},
+        {"flash.filters.DisplacementMapFilter", true, false, {{"clone", A::Null}}, {}},
+        {"flash.filters.GradientBevelFilter", true, false, {{"clone", A::Null}}, {}},
+        {"flash.filters.GradientGlowFilter", true, false, {{"clone", A::Null}}, {}},
+        {"flash.display.BitmapData", true, false,
+         {{"dispose"}, {"draw"}, {"fillRect"}, {"getPixel", A::Zero}, {"setPixel"},
+          {"clone", A::Null}},
+         {}},
+        {"flash.net.FileReference", true, false, {{"browse", A::False}, {"upload", A::False}}, {}},
+        {"flash.external.ExternalInterface", false, false,
+         {{"call", A::Null}, {"addCallback", A::False}},
+         {}},
+        {"flash.text.TextRenderer", false, false, {{"setAdvancedAntialiasingTable"}}, {}},
+    };
+    return t;
+}
+
+// The package object for "flash.geom" (made on first use), and the last name.
+Object* packageFor(Vm& vm, std::string_view path, std::string_view& last) {
+    Object* at = vm.global();
+    std::size_t start = 0;
+    for (std::size_t dot = path.find('.'); dot != std::string_view::npos;
+         dot = path.find('.', start)) {
+        String* name = vm.intern(path.substr(start, dot - start));
+        Value next = vm.getMember(Value::object(at), name);
+        if (!next.isObject()) {
+            next = Value::object(vm.newObject());
+            vm.defineOwn(at, name, next, kDontEnum);
+        }
+        at = next.asObject();
+        start = dot + 1;
+    }
+    last = path.substr(start);
+    return at;
+}
+
+}  // namespace
+
+void initializeBroadcaster(Vm& vm, Object* target);
+
+void installPlaceholders(Vm& vm) {
+    for (const Placeholder& p : table()) {
+        std::string_view name;
+        Object* package = packageFor(vm, p.path, name);
+        Object* holder;
+        Object* methodsOn;
+        if (p.isClass) {
+            Function* ctor = vm.newNative(construct, name);
+            Object* proto = vm.newObject();
+            vm.defineOwn(ctor, vm.names().prototype, Value::object(proto), kDontEnum);
+            vm.defineOwn(proto, vm.names().constructor, Value::object(ctor), kDontEnum);
+            holder = ctor;
+            methodsOn = proto;
+        } else {
+            holder = vm.newObject();
+            methodsOn = holder;
+        }
+        vm.defineOwn(package, vm.intern(name), Value::object(holder), kDontEnum);
+        for (const Member& m : p.methods) {
+            Function* f = defineMethod(vm, methodsOn, m.name, answer);
+            f->data = answerOf(vm, m.answer);
+        }
+        for (const auto& [constant, value] : p.constants) {
+            vm.defineOwn(holder, vm.intern(constant), Value::number(value), kDontEnum);
+        }
+        if (p.broadcaster) initializeBroadcaster(vm, holder);
+    }
+    // The ones that answer with more than a constant.
+    Object* sharedObject = vm.newObject();
+    vm.defineOwn(vm.global(), vm.intern("SharedObject"), Value::object(sharedObject), kDontEnum);
+    defineMethod(vm, sharedObject, "getLocal", getLocal, 1);
+    Value ei = vm.getMember(Value::object(vm.global()), vm.intern("flash"));
+    ei = vm.getMember(ei, vm.intern("external"));
+    ei = vm.getMember(ei, vm.intern("ExternalInterface"));
+    if (Object* o = ei.objectOrNull()) {
+        vm.defineOwn(o, vm.intern("available"), Value::boolean(false), kDontEnum);
+    }
+    Object* system = vm.newObject();
+    vm.defineOwn(vm.global(), vm.intern("System"), Value::object(system), kDontEnum);
+    Object* capabilities = vm.newObject();
+    vm.defineOwn(system, vm.intern("capabilities"), Value::object(capabilities));
+    vm.defineOwn(capabilities, vm.intern("os"), Value::string(vm.intern("Linux")));
+    vm.defineOwn(capabilities, vm.intern("version"), Value::string(vm.intern("LNX 8,0,0,0")));
+    vm.defineOwn(capabilities, vm.intern("playerType"), Value::string(vm.intern("StandAlone")));
+    vm.defineOwn(capabilities, vm.intern("hasAudio"), Value::boolean(true));
+    vm.defineOwn(capabilities, vm.intern("language"), Value::string(vm.intern("en")));
+    Object* security = vm.newObject();
+    vm.defineOwn(system, vm.intern("security"), Value::object(security));
+    for (std::string_view m : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"}) {
+        defineMethod(vm, security, m, answer);
+    }
+    defineMethod(vm, system, "setClipboard", answer);
+    defineMethod(vm, system, "showSettings", answer);
+    vm.defineOwn(system, vm.intern("useCodepage"), Value::boolean(false));
+}
+
+}  // namespace swf::script
