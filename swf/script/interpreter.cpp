@@ -156,7 +156,7 @@ struct Interpreter {
     // The value of a special name, if this is one.
     bool special(String* k, std::string_view text, Value& out) {
         if (text.empty()) return false;
-        if (isName(k, vm.names_.thisName)) {
+        if (isName(k, vm.names_.thisName) && !(f.callee && (f.callee->flags & kSuppressThis))) {
             out = f.thisValue;
             return true;
         }
@@ -1247,7 +1247,8 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
                 if (n * 2 > available()) n = available() / 2;
                 Object* o = vm.newObject();
                 push(Value::object(o));  // reachable while names convert
-                for (std::size_t i = 0; i < n; ++i) {
+                // Defined in the order they were written (the deepest pair first).
+                for (std::size_t i = n; i-- > 0;) {
                     const Value value = at(1 + 2 * i);
                     String* name = vm.intern(vm.toString(at(2 + 2 * i)));
                     vm.setMember(o, name, value);
@@ -1282,7 +1283,8 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
                 std::vector<String*> names;
                 if (o) names = vm.enumerate(o);
                 at(0) = Value::null();
-                for (String* s : names) push(Value::string(s));
+                // The loop pops names off the stack: the first to visit goes on top.
+                for (auto it = names.rbegin(); it != names.rend(); ++it) push(Value::string(*it));
                 break;
             }
             case kActionInstanceOf: {
