@@ -488,14 +488,15 @@ class Assembler {
         if (blocks_.empty()) fail("} without a block");
         Block b = blocks_.back();
         blocks_.pop_back();
-        Item& h = items_[static_cast<std::size_t>(b.header)];
+        // Markers first: adding items may move the header.
         if (b.kind != Block::Try) {
-            h.ends[0] = newMarker();
+            const int end = newMarker();
+            items_[static_cast<std::size_t>(b.header)].ends[0] = end;
             return;
         }
-        Item& header = items_[static_cast<std::size_t>(b.header)];
         while (b.marks.size() < 2) b.marks.push_back(newMarker());
         b.marks.push_back(newMarker());
+        Item& header = items_[static_cast<std::size_t>(b.header)];
         header.ends = {b.marks[0], b.marks[1], b.marks[2]};
         header.bytes[0] = static_cast<std::uint8_t>(header.bytes[0] | (b.hasFinally ? 2 : 0) |
                                                     (b.hasCatch ? 4 : 0));
