@@ -167,7 +167,8 @@ void mergeSort(std::vector<std::uint32_t>& items, Less&& less) {
             const std::size_t mid = std::min(lo + width, items.size());
             const std::size_t hi = std::min(lo + 2 * width, items.size());
             std::size_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi) buffer[k++] = less(items[j], items[i]) ? items[j++] : items[i++];
+            while (i < mid && j < hi)
+                buffer[k++] = less(items[j], items[i]) ? items[j++] : items[i++];
             while (i < mid) buffer[k++] = items[i++];
             while (j < hi) buffer[k++] = items[j++];
         }

@@ -48,9 +48,8 @@ Fields split(double t) {
     const double z = days + 719468;
     const double era = std::floor(z / 146097);
     const double doe = z - era * 146097;
-    const double yoe = std::floor((doe - std::floor(doe / 1460) + std::floor(doe / 36524) -
-                                   std::floor(doe / 146096)) /
-                                  365);
+    const double yoe = std::floor(
+        (doe - std::floor(doe / 1460) + std::floor(doe / 36524) - std::floor(doe / 146096)) / 365);
     const double doy = doe - (365 * yoe + std::floor(yoe / 4) - std::floor(yoe / 100));
     const double mp = std::floor((5 * doy + 2) / 153);
     f.date = doy - std::floor((153 * mp + 2) / 5) + 1;
@@ -125,8 +124,8 @@ Value toStringMethod(Vm& vm, const CallArgs& a);
 // Date() called as a function: now, as text.
 Value dateFunction(Vm& vm, const CallArgs& a) {
     if (a.construct) return dateConstructor(vm, a);
-    const Value now = Value::object(vm.make<PrimitiveObject>(vm.prototypes().date, ObjectClass::Date,
-                                                             Value::number(vm.nowMs())));
+    const Value now = Value::object(vm.make<PrimitiveObject>(
+        vm.prototypes().date, ObjectClass::Date, Value::number(vm.nowMs())));
     Vm::Rooted keep(vm, now);
     return toStringMethod(vm, CallArgs{now, {}, a.callee, false});
 }
@@ -138,7 +137,8 @@ Value getter(Vm&, const CallArgs& a) {
     const double t = timeOf(a);
     if (std::isnan(t)) return Value::number(t);
     const Fields f = split(Utc ? t : toLocal(t));
-    const double values[] = {f.year, f.month, f.date, f.hours, f.minutes, f.seconds, f.ms, f.weekday};
+    const double values[] = {f.year,    f.month,   f.date, f.hours,
+                             f.minutes, f.seconds, f.ms,   f.weekday};
     return Value::number(values[F]);
 }
 

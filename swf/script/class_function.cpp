@@ -20,7 +20,8 @@ Value thisArgument(const Value& v) {
 
 Value call(Vm& vm, const CallArgs& a) {
     const Value self = thisArgument(a[0]);
-    const std::span<const Value> rest = a.count() > 1 ? a.args.subspan(1) : std::span<const Value>();
+    const std::span<const Value> rest =
+        a.count() > 1 ? a.args.subspan(1) : std::span<const Value>();
     return vm.call(a.thisValue, self, rest);
 }
 

@@ -20,11 +20,13 @@ double roundHalfUp(double d) {
 }
 
 Value atan2Method(Vm& vm, const CallArgs& a) {
-    return Value::number(std::atan2(numberArg(vm, a, 0, std::nan("")), numberArg(vm, a, 1, std::nan(""))));
+    return Value::number(
+        std::atan2(numberArg(vm, a, 0, std::nan("")), numberArg(vm, a, 1, std::nan(""))));
 }
 
 Value powMethod(Vm& vm, const CallArgs& a) {
-    return Value::number(std::pow(numberArg(vm, a, 0, std::nan("")), numberArg(vm, a, 1, std::nan(""))));
+    return Value::number(
+        std::pow(numberArg(vm, a, 0, std::nan("")), numberArg(vm, a, 1, std::nan(""))));
 }
 
 Value maxMethod(Vm& vm, const CallArgs& a) {

@@ -22,7 +22,8 @@ Value numberConstructor(Vm& vm, const CallArgs& a) {
     const double d = a.count() > 0 ? vm.toNumber(a[0]) : 0;
     if (a.construct) {
         Object* proto = a.thisObject() ? a.thisObject()->proto() : vm.prototypes().number;
-        return Value::object(vm.make<PrimitiveObject>(proto, ObjectClass::Number, Value::number(d)));
+        return Value::object(
+            vm.make<PrimitiveObject>(proto, ObjectClass::Number, Value::number(d)));
     }
     return Value::number(d);
 }
@@ -59,8 +60,8 @@ Value booleanValueOf(Vm&, const CallArgs& a) {
 }  // namespace
 
 void installNumber(Vm& vm) {
-    vm.prototypes().number = vm.make<PrimitiveObject>(vm.prototypes().object, ObjectClass::Number,
-                                                      Value::number(0));
+    vm.prototypes().number =
+        vm.make<PrimitiveObject>(vm.prototypes().object, ObjectClass::Number, Value::number(0));
     NativeClass c(vm, "Number", numberConstructor, vm.prototypes().number);
     c.method("toString", numberToString, 1)
         .method("valueOf", numberValueOf)
@@ -72,8 +73,8 @@ void installNumber(Vm& vm) {
 }
 
 void installBoolean(Vm& vm) {
-    vm.prototypes().boolean = vm.make<PrimitiveObject>(vm.prototypes().object,
-                                                       ObjectClass::Boolean, Value::boolean(false));
+    vm.prototypes().boolean = vm.make<PrimitiveObject>(vm.prototypes().object, ObjectClass::Boolean,
+                                                       Value::boolean(false));
     NativeClass c(vm, "Boolean", booleanConstructor, vm.prototypes().boolean);
     c.method("toString", booleanToString).method("valueOf", booleanValueOf);
 }

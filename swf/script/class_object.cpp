@@ -18,7 +18,8 @@ Value objectConstructor(Vm& vm, const CallArgs& a) {
 
 Value toStringMethod(Vm& vm, const CallArgs& a) {
     Object* o = a.thisObject();
-    if (o && o->objectClass() == ObjectClass::Function) return Value::string(vm.intern("[type Function]"));
+    if (o && o->objectClass() == ObjectClass::Function)
+        return Value::string(vm.intern("[type Function]"));
     return Value::string(vm.intern("[object Object]"));
 }
 

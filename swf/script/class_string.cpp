@@ -92,7 +92,8 @@ Value slice(Vm& vm, const CallArgs& a) {
 Value substring(Vm& vm, const CallArgs& a) {
     const std::u16string u = units(vm, a);
     std::size_t start = clampIndex(numberArg(vm, a, 0, 0), u.size(), false);
-    std::size_t end = clampIndex(numberArg(vm, a, 1, static_cast<double>(u.size())), u.size(), false);
+    std::size_t end =
+        clampIndex(numberArg(vm, a, 1, static_cast<double>(u.size())), u.size(), false);
     if (start > end) std::swap(start, end);
     return text(vm, std::u16string_view(u).substr(start, end - start));
 }

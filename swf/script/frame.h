@@ -21,22 +21,22 @@ struct Frame {
     int version = 0;
 
     Value thisValue;
-    Function* callee = nullptr;     // null for a frame script
-    Object* home = nullptr;         // where the running method was found (for super)
-    Object* target = nullptr;       // the timeline SWF 4 actions act on (SetTarget changes it)
-    Object* baseTarget = nullptr;   // the timeline the block belongs to
-    Scope* scope = nullptr;         // the chain below the with blocks and activation
-    Scope* withs = nullptr;         // with blocks in force, innermost first
-    Object* activation = nullptr;   // a function's locals
+    Function* callee = nullptr;    // null for a frame script
+    Object* home = nullptr;        // where the running method was found (for super)
+    Object* target = nullptr;      // the timeline SWF 4 actions act on (SetTarget changes it)
+    Object* baseTarget = nullptr;  // the timeline the block belongs to
+    Scope* scope = nullptr;        // the chain below the with blocks and activation
+    Scope* withs = nullptr;        // with blocks in force, innermost first
+    Object* activation = nullptr;  // a function's locals
     Object* argumentsObject = nullptr;
     Object* superObject = nullptr;
     ConstantPool* pool = nullptr;
     Value* registers = nullptr;
     std::size_t registerCount = 0;
-    std::size_t stackBase = 0;      // popping below it gives undefined
-    std::span<const Value> args;    // the call's arguments (for `arguments`)
+    std::size_t stackBase = 0;    // popping below it gives undefined
+    std::span<const Value> args;  // the call's arguments (for `arguments`)
     Value result;
-    int nesting = 0;                // with and try blocks entered
+    int nesting = 0;  // with and try blocks entered
 
     void trace(Tracer& t) const {
         t.mark(thisValue);

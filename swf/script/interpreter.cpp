@@ -192,8 +192,7 @@ struct Interpreter {
         for (Scope* s = f.withs; s; s = s->parent) {
             if (vm.lookup(s->object, k, Value::object(s->object), out, nullptr)) return out;
         }
-        if (f.activation &&
-            vm.lookup(f.activation, k, Value::object(f.activation), out, nullptr)) {
+        if (f.activation && vm.lookup(f.activation, k, Value::object(f.activation), out, nullptr)) {
             return out;
         }
         if (f.callee) {
@@ -253,9 +252,9 @@ struct Interpreter {
             Object* o = v.objectOrNull();
             while (o && dot != std::string_view::npos) {
                 const std::size_t next = path.find('.', dot + 1);
-                std::string_view seg = path.substr(dot + 1, next == std::string_view::npos
-                                                                ? std::string_view::npos
-                                                                : next - dot - 1);
+                std::string_view seg =
+                    path.substr(dot + 1, next == std::string_view::npos ? std::string_view::npos
+                                                                        : next - dot - 1);
                 vm.tempRoots_.push_back(Value::object(o));
                 v = vm.getMember(Value::object(o), makeString(seg));
                 vm.tempRoots_.pop_back();
@@ -1078,7 +1077,8 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
                 ensure(1);
                 const double d = vm.toNumber(at(0));
                 std::string out;
-                const auto c = static_cast<char32_t>(toInteger(d) < 0 ? 0 : std::fmod(toInteger(d), 65536.0));
+                const auto c =
+                    static_cast<char32_t>(toInteger(d) < 0 ? 0 : std::fmod(toInteger(d), 65536.0));
                 if (c != 0) appendCodePoint(out, c);
                 at(0) = Value::string(vm.newString(std::move(out)));
                 break;
@@ -1266,8 +1266,8 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
                 ensure(1);
                 Object* o = at(0).objectOrNull();
                 ClipObject* c = o ? o->asClip() : nullptr;
-                at(0) = c && c->isLive() ? Value::string(vm.newString(c->targetPath(false)))
-                                         : Value();
+                at(0) =
+                    c && c->isLive() ? Value::string(vm.newString(c->targetPath(false))) : Value();
                 break;
             }
             case kActionEnumerate:
@@ -1304,8 +1304,7 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
                     push(Value::object(proto));
                     vm.defineOwn(proto, vm.names_.protoConstructor, Value::object(superclass),
                                  kDontEnum);
-                    vm.defineOwn(proto, vm.names_.constructor, Value::object(subclass),
-                                 kDontEnum);
+                    vm.defineOwn(proto, vm.names_.constructor, Value::object(subclass), kDontEnum);
                     vm.setMember(subclass, vm.names_.prototype, Value::object(proto));
                     pop();
                 }
@@ -1424,8 +1423,7 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
                 const bool taken = vm.toBoolean(at(0));
                 pop();
                 if (taken) {
-                    if (!branch(next + static_cast<std::int16_t>(u16(data)), begin, end, pc,
-                                out)) {
+                    if (!branch(next + static_cast<std::int16_t>(u16(data)), begin, end, pc, out)) {
                         return out;
                     }
                     continue;
@@ -1489,8 +1487,8 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
     return {Completion::Normal, 0};
 }
 
-void Interpreter::getUrl(std::string_view url, std::string_view target, int method,
-                         bool loadTarget, bool loadVariables) {
+void Interpreter::getUrl(std::string_view url, std::string_view target, int method, bool loadTarget,
+                         bool loadVariables) {
     constexpr std::string_view kCommand = "FSCommand:";
     if (url.size() >= kCommand.size() &&
         asciiLower(url.substr(0, kCommand.size())) == asciiLower(kCommand)) {
@@ -1572,8 +1570,7 @@ Value Vm::callScript(Function* fn, const Value& thisValue, std::span<const Value
         preload(kPreloadThis, [&] { return fr.thisValue; });
         preload(kPreloadArguments, [&] { return Value::object(in.argumentsObject()); });
         preload(kPreloadSuper, [&] { return Value::object(in.superObject()); });
-        preload(kPreloadRoot,
-                [&] { return Value::object(rootOf(fr.baseTarget)); });
+        preload(kPreloadRoot, [&] { return Value::object(rootOf(fr.baseTarget)); });
         preload(kPreloadParent, [&] {
             ClipObject* c = fr.baseTarget ? fr.baseTarget->asClip() : nullptr;
             return c ? Value::object(c->parentClip()) : Value();

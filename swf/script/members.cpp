@@ -86,7 +86,8 @@ Value Vm::getMember(const Value& object, const Value& name) {
     if (name.isNumber()) {
         if (Object* o = object.objectOrNull(); o && o->objectClass() == ObjectClass::Array) {
             const double d = name.asNumber();
-            if (d >= 0 && d < 4294967295.0 && d == static_cast<double>(static_cast<std::uint32_t>(d))) {
+            if (d >= 0 && d < 4294967295.0 &&
+                d == static_cast<double>(static_cast<std::uint32_t>(d))) {
                 auto* a = static_cast<ArrayObject*>(o);
                 const auto i = static_cast<std::uint32_t>(d);
                 if (i < a->denseSize()) return a->dense()[i];

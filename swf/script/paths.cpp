@@ -10,12 +10,12 @@ namespace swf::script {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(ClipProperty::Count)>
-    kPropertyNames = {"_x",           "_y",          "_xscale",      "_yscale",
-                      "_currentframe", "_totalframes", "_alpha",       "_visible",
-                      "_width",       "_height",     "_rotation",    "_target",
-                      "_framesloaded", "_name",       "_droptarget",  "_url",
-                      "_highquality", "_focusrect",  "_soundbuftime", "_quality",
-                      "_xmouse",      "_ymouse"};
+    kPropertyNames = {
+        "_x",           "_y",           "_xscale",       "_yscale",       "_currentframe",
+        "_totalframes", "_alpha",       "_visible",      "_width",        "_height",
+        "_rotation",    "_target",      "_framesloaded", "_name",         "_droptarget",
+        "_url",         "_highquality", "_focusrect",    "_soundbuftime", "_quality",
+        "_xmouse",      "_ymouse"};
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

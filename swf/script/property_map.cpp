@@ -22,7 +22,8 @@ Property* PropertyMap::findIndexed(const String* key) {
     for (std::size_t s = slotOf(key, mask);; s = (s + 1) & mask) {
         const std::int32_t i = index_[s];
         if (i < 0) return nullptr;
-        if (items_[static_cast<std::size_t>(i)].key == key) return &items_[static_cast<std::size_t>(i)];
+        if (items_[static_cast<std::size_t>(i)].key == key)
+            return &items_[static_cast<std::size_t>(i)];
     }
 }
 

@@ -37,7 +37,9 @@ class PropertyMap {
         }
         return findIndexed(key);
     }
-    const Property* find(const String* key) const { return const_cast<PropertyMap*>(this)->find(key); }
+    const Property* find(const String* key) const {
+        return const_cast<PropertyMap*>(this)->find(key);
+    }
     Property& add(String* key, String* name, const Value& value, std::uint8_t flags);
     bool remove(const String* key);
     void clear();

@@ -32,9 +32,7 @@ class String : public GcCell {
     String* folded() const { return folded_; }
 
     void trace(Tracer& t) override { t.mark(folded_); }
-    std::size_t extraBytes() const override {
-        return text_.capacity() > 15 ? text_.capacity() : 0;
-    }
+    std::size_t extraBytes() const override { return text_.capacity() > 15 ? text_.capacity() : 0; }
 
     static std::uint32_t hashOf(std::string_view text);
 

@@ -166,8 +166,7 @@ void Vm::reportAbort(const ScriptAbort& a) {
             halted_ = true;
             timers_.clear();
             host_.notice("This movie's scripts used more memory than allowed (" +
-                         std::to_string(settings_.heapLimit >> 20) +
-                         " MiB) and were stopped.");
+                         std::to_string(settings_.heapLimit >> 20) + " MiB) and were stopped.");
             break;
         case ScriptAbort::Stack:
             break;
@@ -322,8 +321,8 @@ int Vm::addTimer(Value fn, Value thisValue, String* method, double delayMs, bool
     if (!(delayMs >= 0)) delayMs = 0;
     const int id = nextTimerId_++;
     const double now = host_.elapsedMs();
-    timers_.push_back(Timer{id, fn, thisValue, method, delayMs, now + delayMs, repeat,
-                            std::move(args)});
+    timers_.push_back(
+        Timer{id, fn, thisValue, method, delayMs, now + delayMs, repeat, std::move(args)});
     return id;
 }
 

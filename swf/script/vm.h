@@ -59,8 +59,8 @@ class ScriptHost {
         (void)args;
     }
     // GetURL and GetURL2 (method 0 none, 1 GET, 2 POST; loadTarget/loadVariables as flagged).
-    virtual void getUrl(std::string_view url, std::string_view target, int method,
-                        bool loadTarget, bool loadVariables) {
+    virtual void getUrl(std::string_view url, std::string_view target, int method, bool loadTarget,
+                        bool loadVariables) {
         (void)url, (void)target, (void)method, (void)loadTarget, (void)loadVariables;
     }
     // _levelN; null when nothing is loaded there.
@@ -212,9 +212,9 @@ class Vm {
         String* length;
         String* prototype;
         String* constructor;
-        String* proto;  // __proto__
+        String* proto;             // __proto__
         String* protoConstructor;  // __constructor__
-        String* resolve;  // __resolve
+        String* resolve;           // __resolve
         String* valueOf;
         String* toString;
         String* thisName;
@@ -227,8 +227,8 @@ class Vm {
         String* caller;
         String* message;
         String* name;
-        String* undefined, *null, *trueName, *falseName, *nan, *infinity, *minusInfinity;
-        String* typeUndefined, *typeNull, *typeBoolean, *typeNumber, *typeString, *typeObject,
+        String *undefined, *null, *trueName, *falseName, *nan, *infinity, *minusInfinity;
+        String *typeUndefined, *typeNull, *typeBoolean, *typeNumber, *typeString, *typeObject,
             *typeFunction, *typeMovieClip;
     };
     const Names& names() const { return names_; }
@@ -271,8 +271,8 @@ class Vm {
     static std::string formatSeconds(double seconds);
     // Runs a block or function body; defined in interpreter.cpp.
     Value execute(Frame& frame);
-    Value callScript(Function* f, const Value& thisValue, std::span<const Value> args,
-                     Object* home, bool construct);
+    Value callScript(Function* f, const Value& thisValue, std::span<const Value> args, Object* home,
+                     bool construct);
     void checkTime();
     void enter();
     void leave();
@@ -291,7 +291,7 @@ class Vm {
     bool halted_ = false;
 
     // Execution state.
-    std::vector<Value> stack_;      // fixed capacity, shared by all frames
+    std::vector<Value> stack_;  // fixed capacity, shared by all frames
     std::size_t sp_ = 0;
     std::vector<Value> registers_;  // fixed capacity
     std::size_t registerTop_ = 0;

@@ -210,8 +210,8 @@ const DamagedCase kDamaged[] = {
      "push \"survived\"\ntrace",
      "survived"},
     // A huge argument count with few values on the stack.
-    {"ArgumentCountTooLarge", "push 1, 2, 1000000, \"Math\"\ngetVariable\npush \"max\"\ncallMethod\ntrace",
-     "2"},
+    {"ArgumentCountTooLarge",
+     "push 1, 2, 1000000, \"Math\"\ngetVariable\npush \"max\"\ncallMethod\ntrace", "2"},
     // With and try sizes past the end.
     {"WithPastTheEnd", "push \"a\"\ntrace\npush 0\ninitobject\nbytes 94 02 00 ff 00", "a"},
     {"TryPastTheEnd", "push \"a\"\ntrace\nbytes 8f 08 00 00 ff 00 00 00 00 00 00", "a"},

@@ -13,33 +13,87 @@ namespace {
 
 const std::map<std::string, std::uint8_t>& simpleActions() {
     static const std::map<std::string, std::uint8_t> m = {
-        {"end", 0x00},          {"nextframe", 0x04},      {"prevframe", 0x05},
-        {"play", 0x06},         {"stop", 0x07},           {"togglequality", 0x08},
-        {"stopsounds", 0x09},   {"add", 0x0a},            {"subtract", 0x0b},
-        {"multiply", 0x0c},     {"divide", 0x0d},         {"equals", 0x0e},
-        {"less", 0x0f},         {"and", 0x10},            {"or", 0x11},
-        {"not", 0x12},          {"stringequals", 0x13},   {"stringlength", 0x14},
-        {"stringextract", 0x15}, {"pop", 0x17},           {"tointeger", 0x18},
-        {"getvariable", 0x1c},  {"setvariable", 0x1d},    {"settarget2", 0x20},
-        {"stringadd", 0x21},    {"getproperty", 0x22},    {"setproperty", 0x23},
-        {"clonesprite", 0x24},  {"removesprite", 0x25},   {"trace", 0x26},
-        {"startdrag", 0x27},    {"enddrag", 0x28},        {"stringless", 0x29},
-        {"throw", 0x2a},        {"castop", 0x2b},         {"implementsop", 0x2c},
-        {"randomnumber", 0x30}, {"mbstringlength", 0x31}, {"chartoascii", 0x32},
-        {"asciitochar", 0x33},  {"gettime", 0x34},        {"mbstringextract", 0x35},
-        {"mbchartoascii", 0x36}, {"mbasciitochar", 0x37}, {"delete", 0x3a},
-        {"delete2", 0x3b},      {"definelocal", 0x3c},    {"callfunction", 0x3d},
-        {"return", 0x3e},       {"modulo", 0x3f},         {"newobject", 0x40},
-        {"definelocal2", 0x41}, {"initarray", 0x42},      {"initobject", 0x43},
-        {"typeof", 0x44},       {"targetpath", 0x45},     {"enumerate", 0x46},
-        {"add2", 0x47},         {"less2", 0x48},          {"equals2", 0x49},
-        {"tonumber", 0x4a},     {"tostring", 0x4b},       {"pushduplicate", 0x4c},
-        {"stackswap", 0x4d},    {"getmember", 0x4e},      {"setmember", 0x4f},
-        {"increment", 0x50},    {"decrement", 0x51},      {"callmethod", 0x52},
-        {"newmethod", 0x53},    {"instanceof", 0x54},     {"enumerate2", 0x55},
-        {"bitand", 0x60},       {"bitor", 0x61},          {"bitxor", 0x62},
-        {"bitlshift", 0x63},    {"bitrshift", 0x64},      {"biturshift", 0x65},
-        {"strictequals", 0x66}, {"greater", 0x67},        {"stringgreater", 0x68},
+        {"end", 0x00},
+        {"nextframe", 0x04},
+        {"prevframe", 0x05},
+        {"play", 0x06},
+        {"stop", 0x07},
+        {"togglequality", 0x08},
+        {"stopsounds", 0x09},
+        {"add", 0x0a},
+        {"subtract", 0x0b},
+        {"multiply", 0x0c},
+        {"divide", 0x0d},
+        {"equals", 0x0e},
+        {"less", 0x0f},
+        {"and", 0x10},
+        {"or", 0x11},
+        {"not", 0x12},
+        {"stringequals", 0x13},
+        {"stringlength", 0x14},
+        {"stringextract", 0x15},
+        {"pop", 0x17},
+        {"tointeger", 0x18},
+        {"getvariable", 0x1c},
+        {"setvariable", 0x1d},
+        {"settarget2", 0x20},
+        {"stringadd", 0x21},
+        {"getproperty", 0x22},
+        {"setproperty", 0x23},
+        {"clonesprite", 0x24},
+        {"removesprite", 0x25},
+        {"trace", 0x26},
+        {"startdrag", 0x27},
+        {"enddrag", 0x28},
+        {"stringless", 0x29},
+        {"throw", 0x2a},
+        {"castop", 0x2b},
+        {"implementsop", 0x2c},
+        {"randomnumber", 0x30},
+        {"mbstringlength", 0x31},
+        {"chartoascii", 0x32},
+        {"asciitochar", 0x33},
+        {"gettime", 0x34},
+        {"mbstringextract", 0x35},
+        {"mbchartoascii", 0x36},
+        {"mbasciitochar", 0x37},
+        {"delete", 0x3a},
+        {"delete2", 0x3b},
+        {"definelocal", 0x3c},
+        {"callfunction", 0x3d},
+        {"return", 0x3e},
+        {"modulo", 0x3f},
+        {"newobject", 0x40},
+        {"definelocal2", 0x41},
+        {"initarray", 0x42},
+        {"initobject", 0x43},
+        {"typeof", 0x44},
+        {"targetpath", 0x45},
+        {"enumerate", 0x46},
+        {"add2", 0x47},
+        {"less2", 0x48},
+        {"equals2", 0x49},
+        {"tonumber", 0x4a},
+        {"tostring", 0x4b},
+        {"pushduplicate", 0x4c},
+        {"stackswap", 0x4d},
+        {"getmember", 0x4e},
+        {"setmember", 0x4f},
+        {"increment", 0x50},
+        {"decrement", 0x51},
+        {"callmethod", 0x52},
+        {"newmethod", 0x53},
+        {"instanceof", 0x54},
+        {"enumerate2", 0x55},
+        {"bitand", 0x60},
+        {"bitor", 0x61},
+        {"bitxor", 0x62},
+        {"bitlshift", 0x63},
+        {"bitrshift", 0x64},
+        {"biturshift", 0x65},
+        {"strictequals", 0x66},
+        {"greater", 0x67},
+        {"stringgreater", 0x68},
         {"extends", 0x69},
     };
     return m;
@@ -107,10 +161,10 @@ class Assembler {
   private:
     struct Block {
         enum Kind { Function, With, Try } kind;
-        int header;           // index of the header item
+        int header;              // index of the header item
         std::vector<int> marks;  // markers placed so far (try: after try, catch, finally)
         bool hasCatch = false, hasFinally = false;
-        int stage = 0;        // try: 0 body, 1 catch, 2 finally
+        int stage = 0;  // try: 0 body, 1 catch, 2 finally
     };
 
     [[noreturn]] void fail(const std::string& what) const {
@@ -376,7 +430,8 @@ class Assembler {
             Bytes raw;
             std::istringstream in(rest);
             std::string hex;
-            while (in >> hex) raw.push_back(static_cast<std::uint8_t>(std::stoul(hex, nullptr, 16)));
+            while (in >> hex)
+                raw.push_back(static_cast<std::uint8_t>(std::stoul(hex, nullptr, 16)));
             return addBytes(raw);
         }
         if (op == "function" || op == "function2") return functionHeader(op == "function2", rest);
@@ -407,9 +462,9 @@ class Assembler {
         std::istringstream opts(trim(rest.substr(close + 1, rest.size() - close - 2)));
         unsigned regs = 0, flags = 0;
         static const std::map<std::string, unsigned> flagBits = {
-            {"preloadthis", 0x1},     {"suppressthis", 0x2},   {"preloadarguments", 0x4},
-            {"suppressarguments", 0x8}, {"preloadsuper", 0x10}, {"suppresssuper", 0x20},
-            {"preloadroot", 0x40},    {"preloadparent", 0x80}, {"preloadglobal", 0x100}};
+            {"preloadthis", 0x1},       {"suppressthis", 0x2},   {"preloadarguments", 0x4},
+            {"suppressarguments", 0x8}, {"preloadsuper", 0x10},  {"suppresssuper", 0x20},
+            {"preloadroot", 0x40},      {"preloadparent", 0x80}, {"preloadglobal", 0x100}};
         std::string opt;
         while (opts >> opt) {
             const std::string l = lower(opt);
@@ -479,7 +534,7 @@ class Assembler {
         }
         Block& b = blocks_.back();
         if (b.stage == 0) b.marks.push_back(newMarker());  // no catch part
-        b.marks.push_back(newMarker());                     // end of the catch part
+        b.marks.push_back(newMarker());                    // end of the catch part
         b.hasFinally = true;
         b.stage = 2;
     }

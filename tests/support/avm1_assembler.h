@@ -9,7 +9,7 @@
 //   loop:                       ; a label
 //   if loop                     ; jump, if: to a label
 //   function add(a, b) {        ; DefineFunction; the body up to the matching }
-//     push r:... 
+//     push r:...
 //   }
 //   function2 f(r:1=a, b) regs=3 preloadThis suppressArguments {   ; DefineFunction2
 //   }
