@@ -4,6 +4,7 @@
 #include "host/application.h"
 #include "host/runtime.h"
 
+#include <QGuiApplication>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -15,7 +16,8 @@ const char kUsage[] =
     "Usage: quelmar [MOVIE]\n"
     "Plays a Flash movie (SWF file) in the Quelmar frame window.\n"
     "\n"
-    "  MOVIE      path of a movie file; every argument together is taken as one path\n"
+    "  MOVIE      a movie file, a file: URL or a web address (http, https); every\n"
+    "             argument together is taken as one movie\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
     previousHandler = qInstallMessageHandler(reportFailedStart);
     host::Application application(argc, argv);
     qInstallMessageHandler(previousHandler);
+    // The desktop matches the windows to the desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUELMAR_APP_ID));
     host::setCommandLine(host::commandLineFromArguments(application.arguments().mid(1)));
     app::registerForms();
     app::start();

@@ -2,7 +2,7 @@
 
 #include "dialogs/common_dialog.h"
 #include "dialogs/design.h"
-#include "host/interaction.h"
+#include "dialogs/open_movie.h"
 #include "host/runtime.h"
 #include "movie/player.h"
 
@@ -14,8 +14,6 @@ namespace dialogs {
 
 namespace {
 constexpr quint32 kHighlightText = 0x8000000E;
-// An entry shorter than this is refused with a beep.
-constexpr int kShortestEntry = 4;
 
 const QString kPrompt =
     QStringLiteral("Enter the WWW location (URL) or specify a local file youwould like to open.");
@@ -88,28 +86,21 @@ void frmOpen::CancelButton_Click() {
     host::Unload(kClassName);
 }
 
-// Closes the current movie and opens the entry in a fresh movie window. The steps run in this
-// order even for an entry that is then refused, so a refused entry leaves an empty movie window
-// captioned with it. A failure stops the steps where it happened and leaves the dialog open with
-// its text, so the person can correct it.
+// Opens the entry as openMovieEntry does. A refused entry empties the box; a failure leaves the
+// dialog open with its text, so the person can correct it.
 void frmOpen::OKButton_Click() {
-    try {
-        host::Unload(movie::Player::kClassName);
-        OpenFile = movie::MovieTitleFromPath(way_->text());
-        movie::flash().call(control::DispId::Play);
-        host::Load(movie::Player::kClassName);
-        movie::player().setCaption(OpenFile);
-        if (way_->text().size() < kShortestEntry) {
-            host::Beep();
+    const QString entry = way_->text();
+    OpenFile = movie::MovieTitleFromPath(entry);
+    switch (openMovieEntry(entry)) {
+        case OpenOutcome::Opened:
+            host::Unload(kClassName);
+            break;
+        case OpenOutcome::TooShort:
             way_->setText("");
             OpenFile = "";
-            return;
-        }
-        movie::flash().put(control::DispId::Movie, way_->text());
-        movie::player().FitToMovie();
-        host::Unload(kClassName);
-    } catch (const host::RuntimeError& error) {
-        host::MsgBox(error.description(), host::kIconCritical, "Error");
+            break;
+        case OpenOutcome::Failed:
+            break;
     }
 }
 

@@ -14,7 +14,7 @@ using Drawing = std::function<void(QPainter&)>;
 // Icons are drawn on a 32-unit canvas and rendered at the usual sizes.
 QIcon drawIcon(const Drawing& draw) {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
+    for (int size : kIconSizes) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
@@ -39,31 +39,35 @@ void filmStrip(QPainter& p, const QColor& body) {
 }
 }  // namespace
 
+void drawFrameIcon(QPainter& p) {
+    filmStrip(p, QColor(40, 44, 70));
+    // A stylised Q whose tail is a spark.
+    p.setPen(QPen(QColor(255, 190, 40), 3.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(9.5, 10, 12, 12));
+    p.drawLine(QPointF(19, 19.5), QPointF(24, 24.5));
+}
+
+void drawMovieIcon(QPainter& p) {
+    filmStrip(p, QColor(30, 90, 60));
+    // A play triangle.
+    QPainterPath play;
+    play.moveTo(12, 10.5);
+    play.lineTo(22.5, 16);
+    play.lineTo(12, 21.5);
+    play.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 250, 250));
+    p.drawPath(play);
+}
+
 QIcon frameIcon() {
-    static const QIcon icon = drawIcon([](QPainter& p) {
-        filmStrip(p, QColor(40, 44, 70));
-        // A stylised Q whose tail is a spark.
-        p.setPen(QPen(QColor(255, 190, 40), 3.2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(9.5, 10, 12, 12));
-        p.drawLine(QPointF(19, 19.5), QPointF(24, 24.5));
-    });
+    static const QIcon icon = drawIcon(drawFrameIcon);
     return icon;
 }
 
 QIcon movieIcon() {
-    static const QIcon icon = drawIcon([](QPainter& p) {
-        filmStrip(p, QColor(30, 90, 60));
-        // A play triangle.
-        QPainterPath play;
-        play.moveTo(12, 10.5);
-        play.lineTo(22.5, 16);
-        play.lineTo(12, 21.5);
-        play.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(250, 250, 250));
-        p.drawPath(play);
-    });
+    static const QIcon icon = drawIcon(drawMovieIcon);
     return icon;
 }
 

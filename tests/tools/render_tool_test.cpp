@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <filesystem>
 
@@ -190,11 +191,36 @@ TEST_F(RenderTool, BadOptionsAreUsageErrors) {
         {movie, "--frames", "1-2", "-o", "out.png"},
         {movie, "--frames", "1-2", "-o", "out-%s-%d.png"},
         {movie, "--frame", "2", "--frames", "1-3"},
+        {movie, "--bogus"},
+        {},
+        {movie, movie},
+        {"--thumbnail", "0", movie, "t.png"},
+        {"--thumbnail", "128", movie},
+        {"--thumbnail", "128", movie, "t.png", "--size", "3x3"},
     };
     for (const QStringList& args : cases) {
         const ToolRun run = runTool(args, dir.path());
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("\nusage: quelmar-render")) << run.err.toStdString();
+        EXPECT_EQ(run.out, "") << args.join(' ').toStdString();
     }
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.png"}).isEmpty());
+}
+
+TEST_F(RenderTool, HelpAndVersionGoToStandardOutput) {
+    const QStringList helps[] = {{"--help"}, {"--help", "movie.swf", "--frame", "3"}};
+    for (const QStringList& args : helps) {
+        const ToolRun help = runTool(args, dir.path());
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.startsWith("usage: quelmar-render")) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains("--thumbnail SIZE"));
+        EXPECT_EQ(help.err, "");
+    }
+    const ToolRun version = runTool({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(QRegularExpression("^quelmar-render \\d+\\.\\d+\\.\\d+\n$").match(version.out).hasMatch())
+        << version.out.toStdString();
+    EXPECT_EQ(version.err, "");
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.png"}).isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "frame_output.h"
 #include "info.h"
 #include "options.h"
+#include "thumbnail.h"
 
 namespace {
 
@@ -27,6 +28,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto& options = std::get<render_tool::Options>(parsed);
+    if (options.help) {
+        std::cout << render_tool::usage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "quelmar-render " << QUELMAR_VERSION << "\n";
+        return 0;
+    }
     if (options.info) return render_tool::printInfo(options.movie, std::cout, std::cerr);
 
     auto loaded = render_tool::loadMovie(options.movie, std::cerr);
@@ -40,6 +49,13 @@ int main(int argc, char** argv) {
         if (type == QtFatalMsg) std::cerr << "quelmar-render: " << text.toStdString() << "\n";
     });
     QGuiApplication app(argc, argv);
+    std::string error;
+    if (options.thumbnail) {
+        const int status =
+            quelmar_render::writeThumbnail(loaded->movie, *options.thumbnail, options.output, error);
+        if (status != 0) std::cerr << "quelmar-render: " << options.movie << ": " << error << "\n";
+        return status;
+    }
     quelmar_render::RenderJob job;
     if (options.frames) {
         job.frames = {options.frames->first, options.frames->second};
@@ -50,7 +66,6 @@ int main(int argc, char** argv) {
     job.output = options.output.empty() ? defaultOutput(options.movie, job.range) : options.output;
     if (options.size) job.size = QSize(options.size->first, options.size->second);
     job.quality = options.quality;
-    std::string error;
     const int status = quelmar_render::renderFrames(loaded->movie, job, error);
     if (status != 0) std::cerr << "quelmar-render: " << options.movie << ": " << error << "\n";
     return status;

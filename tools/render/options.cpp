@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame_output.h"
+#include "thumbnail.h"
 
 namespace render_tool {
 namespace {
@@ -45,11 +46,27 @@ const std::vector<OptionSpec>& optionTable() {
              if (size) o.size = std::pair{size->width(), size->height()};
              return size.has_value();
          }},
-        {"--quality", "low|medium|high", "drawing quality (default high)",
+        {"--quality", "low|medium|high|best", "drawing quality (default high)",
          [](Options& o, const std::string& v) {
              auto q = quelmar_render::parseQuality(v);
              if (q) o.quality = *q;
              return q.has_value();
+         }},
+        {"--thumbnail", "SIZE",
+         "a file manager's thumbnail, at most SIZE pixels a side, in OUT.png",
+         [](Options& o, const std::string& v) {
+             o.thumbnail = quelmar_render::parseThumbnailSize(v);
+             return o.thumbnail.has_value();
+         }},
+        {"--help", nullptr, "show this text and exit",
+         [](Options& o, const std::string&) {
+             o.help = true;
+             return true;
+         }},
+        {"--version", nullptr, "show the version and exit",
+         [](Options& o, const std::string&) {
+             o.version = true;
+             return true;
          }},
     };
     return table;
@@ -58,11 +75,13 @@ const std::vector<OptionSpec>& optionTable() {
 }  // namespace
 
 std::string usage() {
-    std::string text = "usage: quelmar-render [options] MOVIE\n";
+    std::string text =
+        "usage: quelmar-render [options] MOVIE\n"
+        "       quelmar-render --thumbnail SIZE MOVIE OUT.png\n";
     for (const auto& spec : optionTable()) {
         std::string left = std::string("  ") + spec.name;
         if (spec.valueName) left += std::string(" ") + spec.valueName;
-        left.resize(std::max<std::size_t>(left.size() + 1, 24), ' ');
+        left.resize(std::max<std::size_t>(left.size() + 1, 33), ' ');
         text += left + spec.help + "\n";
     }
     return text;
@@ -70,7 +89,7 @@ std::string usage() {
 
 std::variant<Options, UsageError> parseOptions(int argc, char** argv) {
     Options o;
-    bool haveMovie = false;
+    std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.size() > 1 && arg[0] == '-') {
@@ -90,11 +109,19 @@ std::variant<Options, UsageError> parseOptions(int argc, char** argv) {
             if (!spec->apply(o, value)) return UsageError{"bad value for " + name + ": " + value};
             continue;
         }
-        if (haveMovie) return UsageError{"more than one movie given"};
-        o.movie = arg;
-        haveMovie = true;
+        positional.push_back(arg);
     }
-    if (!haveMovie) return UsageError{"no movie given"};
+    if (o.help || o.version) return o;
+    if (o.thumbnail) {
+        if (positional.size() != 2) return UsageError{"--thumbnail needs SIZE, MOVIE and OUT.png"};
+        if (o.info || !o.output.empty() || o.frame || o.frames || o.size)
+            return UsageError{"--thumbnail takes no other options"};
+        o.output = positional[1];
+    } else if (positional.size() > 1) {
+        return UsageError{"more than one movie given"};
+    }
+    if (positional.empty()) return UsageError{"no movie given"};
+    o.movie = positional[0];
     if (o.frame && o.frames) return UsageError{"--frame and --frames cannot go together"};
     if (o.frames && !o.output.empty() && !quelmar_render::validFramePattern(o.output))
         return UsageError{"with --frames, -o needs one number in it, like out-%03d.png"};

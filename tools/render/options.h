@@ -20,6 +20,9 @@ struct Options {
     std::optional<std::pair<int, int>> frames;  // --frames A-B
     std::optional<std::pair<int, int>> size;    // --size WxH
     swf::render::Quality quality = swf::render::Quality::High;  // --quality
+    std::optional<int> thumbnail;  // --thumbnail SIZE: MOVIE and then `output` follow
+    bool help = false;             // --help
+    bool version = false;          // --version
 };
 
 struct UsageError {
