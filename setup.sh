@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a Debian 12 machine.
 #   ./setup.sh play [MOVIE]  install what is missing, build, open the player on a movie
-#   ./setup.sh test          install what is missing, build and run every test, the sanitizer
-#                            build's tests and a short fuzz run
+#   ./setup.sh test          install what is missing, build and run every test, check the Debian
+#                            package, the sanitizer build's tests and a short fuzz run
+#   ./setup.sh package       install what is missing, build for release and make the Debian
+#                            package in build-release/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,7 +12,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl1-mesa-dev
   zlib1g-dev liblzma-dev libmpg123-dev libavcodec-dev libsoxr-dev libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xauth fontconfig fonts-dejavu-core fonts-liberation2)
+  python3 xvfb xauth fontconfig fonts-dejavu-core fonts-liberation2
+  qt6-svg-dev desktop-file-utils shared-mime-info appstream groff-base dpkg-dev)
 
 install_packages() {
   local missing=()
@@ -83,14 +86,21 @@ case "${1:-}" in
     install_packages
     build build
     run_tests build
+    echo "== Debian package"
+    packaging/check-package.sh build
     echo "== Sanitizer build (ASan, UBSan)"
     build build-asan -DQUELMAR_SANITIZE=ON -DQUELMAR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     echo "== Fuzzing"
     fuzz
     ;;
+  package)
+    install_packages
+    build build-release -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF -DQUELMAR_BENCH=OFF
+    (cd build-release && cpack -G DEB)
+    ;;
   *)
-    sed -n '2,6p' "$0"
+    sed -n '2,8p' "$0"
     exit 2
     ;;
 esac

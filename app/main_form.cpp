@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "app/commands.h"
+#include "app/movie_drop.h"
 #include "host/runtime.h"
 #include "resources/icons.h"
 
@@ -16,6 +17,7 @@ void Main::design() {
     setDesignPosition(165, 450);
     setDesignClientSize(4875, 3435);
     connectHandlers();
+    acceptMovieDrops(window());
 }
 
 void Main::connectHandlers() {

@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/movie_entry.h"
 #include "host/interaction.h"
 #include "host/runtime.h"
 #include "host/text.h"
@@ -19,7 +20,7 @@ void Main::Form_Load() {
     try {
         const QString c = host::Command();
         if (!c.isEmpty())
-            SWFFile = host::Mid(c, 2, static_cast<int>(c.size()) - 2);
+            SWFFile = entryFromDesktop(host::Mid(c, 2, static_cast<int>(c.size()) - 2));
         else
             player().setCaption("Movie not loaded");
         flash().call(DispId::Zoom, {std::int32_t{100}});

@@ -40,7 +40,9 @@ QString notAMovieReason(const swf::FormatError& error) {
         case swf::ErrorKind::Malformed:
             break;
     }
-    return "its header is damaged: " + QString::fromStdString(error.detail());
+    return QString("it is damaged at byte %1: %2")
+        .arg(error.offset())
+        .arg(QString::fromStdString(error.detail()));
 }
 
 host::RuntimeError notAMovieError(const QString& name, const QString& reason) {

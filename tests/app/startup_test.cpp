@@ -1,9 +1,11 @@
 #include "app_fixture.h"
 
+#include "qt_http_test_server.h"
 #include "swf_writer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace apptest {
 namespace {
@@ -78,6 +80,14 @@ const StartupCase kStartupCases[] = {
     {"WebAddressIsItsOwnCaption", "\"http://example.org/a/b.swf\"", "http://example.org/a/b.swf",
      concat(kPreparation, {"Play()", "Play()", "Movie=http://example.org/a/b.swf"}), true,
      "http://example.org/a/b.swf", true, "&1 Movie not loaded", ""},
+    // A file manager's "Open With" may hand over a local file as a file: URL (%u).
+    {"FileUrlOpensTheFileItNamesCaptionedByItsName", "\"file:///home/ann/my%20movie.swf\"",
+     "/home/ann/my movie.swf",
+     concat(kPreparation, {"Play()", "Play()", "Movie=/home/ann/my movie.swf"}), true,
+     "my movie.swf", true, "&1 Movie not loaded", ""},
+    {"FileUrlOfAnotherHostIsKeptAsGiven", "\"file://server/m.swf\"", "file://server/m.swf",
+     concat(kPreparation, {"Play()", "Play()", "Movie=file://server/m.swf"}), true,
+     "file://server/m.swf", true, "&1 Movie not loaded", ""},
     {"NoArgument", "", "", kPreparation, false, "", true, "&1 Movie not loaded", ""},
     {"TwoCharactersAreNoArgument", "\"\"", "", kPreparation, false, "", true, "&1 Movie not loaded",
      ""},
@@ -148,6 +158,25 @@ TEST_F(RealControlStartup, ALocalMovieOpensInAFittedWindowCaptionedWithItsName) 
     EXPECT_EQ(control->movie()->background, QColor(0, 128, 255));
     EXPECT_TRUE(control->settings().loop) << "start-up's loop setting went with the first control";
     EXPECT_EQ(player.Height(), player.Flash().Height() + 405);
+}
+
+TEST_F(RealControlStartup, AWebAddressIsDownloadedAndPlaysAsTheOpenDialogWouldPlayIt) {
+    host::testing::QtHttpTestServer server;
+    const auto bytes = swf::testing::MovieBuilder().background(90, 0, 200).showFrame().build();
+    server.serve("/m/web.swf",
+                 host::testing::HttpRoute().withBody(QByteArray(
+                     reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
+    const QString address = server.url("/m/web.swf").toString();
+    startWith(host::commandLineFromArguments({address}));
+    EXPECT_TRUE(people.messageBoxes.empty());
+    movie::Player& player = movie::player();
+    EXPECT_EQ(player.Caption(), address);
+    auto* control = qobject_cast<control::FlashControl*>(&player.Flash());
+    ASSERT_NE(control, nullptr);
+    for (int i = 0; i < 200 && !control->movie(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(control->movie().has_value());
+    EXPECT_EQ(control->movie()->background, QColor(90, 0, 200));
+    EXPECT_EQ(server.requestCount("/m/web.swf"), 1);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ struct ProgramRun {
 };
 
 inline ProgramRun run(const QString& program, const QStringList& args,
-               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-               int timeoutMs = 60000) {
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                      int timeoutMs = 60000) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);

@@ -68,9 +68,8 @@ TEST(IconTheme, TheScalableDrawingMatchesThePictures) {
             svg.render(&p);
         }
         expectDrawnIcon(drawn, icon.name);
-        const QImage png =
-            QImage(base + "64x64/" + icon.context + "/" + icon.name + ".png")
-                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage png = QImage(base + "64x64/" + icon.context + "/" + icon.name + ".png")
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         // The same drawing: colours agree wherever the picture is solid, away from the edges.
         int compared = 0;
         for (int y = 4; y < 60; y += 3)

@@ -13,10 +13,10 @@ namespace {
 
 TEST(Install, PutsProgramsEntriesTypesThumbnailerIconsAndManuals) {
     QTemporaryDir prefix;
-    const ProgramRun install = run(QStringLiteral(QUELMAR_CMAKE_COMMAND),
-                            {"--install", QStringLiteral(QUELMAR_BUILD_DIR), "--prefix",
-                             prefix.path()},
-                            QProcessEnvironment::systemEnvironment(), 120000);
+    const ProgramRun install =
+        run(QStringLiteral(QUELMAR_CMAKE_COMMAND),
+            {"--install", QStringLiteral(QUELMAR_BUILD_DIR), "--prefix", prefix.path()},
+            QProcessEnvironment::systemEnvironment(), 120000);
     ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
     const QString id = appId();
     const QStringList expected = {
@@ -28,6 +28,7 @@ TEST(Install, PutsProgramsEntriesTypesThumbnailerIconsAndManuals) {
         "share/thumbnailers/quelmar.thumbnailer",
         "share/man/man1/quelmar.1.gz",
         "share/man/man1/quelmar-render.1.gz",
+        "share/doc/quelmar/copyright",
         "share/icons/hicolor/scalable/apps/quelmar.svg",
         "share/icons/hicolor/scalable/mimetypes/application-vnd.adobe.flash.movie.svg",
         "share/icons/hicolor/16x16/apps/quelmar.png",

@@ -58,9 +58,9 @@ TEST_P(Manual, FormatsCleanlyAndDescribesEveryOptionOfTheUsage) {
     const QStringList options = usageOptions(help.out);
     EXPECT_GE(options.size(), 2);
     for (const QString& option : options)
-        EXPECT_TRUE(page.contains(QRegularExpression("^ +" + QRegularExpression::escape(option) +
-                                                         "\\b",
-                                                     QRegularExpression::MultilineOption)))
+        EXPECT_TRUE(
+            page.contains(QRegularExpression("^ +" + QRegularExpression::escape(option) + "\\b",
+                                             QRegularExpression::MultilineOption)))
             << program.toStdString() << ": the manual does not describe " << option.toStdString();
 }
 

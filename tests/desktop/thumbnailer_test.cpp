@@ -23,7 +23,8 @@ const Color kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
 
 // A 200x100 stage on grey; each frame is a list of tags, with shape 1 a red square and shape 2
 // a blue one, 40 pixels wide, defined in the first frame.
-Bytes movie(const std::vector<std::vector<Tag>>& frames, Rect stage = {0, 200 * kPx, 0, 100 * kPx}) {
+Bytes movie(const std::vector<std::vector<Tag>>& frames,
+            Rect stage = {0, 200 * kPx, 0, 100 * kPx}) {
     MovieBuilder m;
     m.stage(stage).background(128, 128, 128);
     for (std::size_t f = 0; f < frames.size(); ++f) {
@@ -172,7 +173,8 @@ TEST_F(Thumbnailer, ADamagedOrForeignFileGivesNoFileAndStatusOne) {
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith("quelmar-render: ")) << r.err.toStdString();
     }
-    const ProgramRun missing = thumbnail(dir.filePath("no-such.swf"), dir.filePath("none.png"), 128);
+    const ProgramRun missing =
+        thumbnail(dir.filePath("no-such.swf"), dir.filePath("none.png"), 128);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("none.png")));
 }

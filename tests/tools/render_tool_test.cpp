@@ -218,7 +218,8 @@ TEST_F(RenderTool, HelpAndVersionGoToStandardOutput) {
     }
     const ToolRun version = runTool({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(QRegularExpression("^quelmar-render \\d+\\.\\d+\\.\\d+\n$").match(version.out).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^quelmar-render \\d+\\.\\d+\\.\\d+\n$").match(version.out).hasMatch())
         << version.out.toStdString();
     EXPECT_EQ(version.err, "");
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.png"}).isEmpty());

@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::string error;
     if (options.thumbnail) {
-        const int status =
-            quelmar_render::writeThumbnail(loaded->movie, *options.thumbnail, options.output, error);
+        const int status = quelmar_render::writeThumbnail(loaded->movie, *options.thumbnail,
+                                                          options.output, error);
         if (status != 0) std::cerr << "quelmar-render: " << options.movie << ": " << error << "\n";
         return status;
     }

@@ -32,8 +32,8 @@ QSize thumbnailSize(const swf::Rect& stageTwips, int longest);
 bool showsAnything(const QImage& image);
 
 // Plays the movie from its start and draws the first frame that shows anything (the first frame
-// when none of the opening ones does), then writes it as a PNG. Nothing is written unless the whole picture is; returns 0, or 1 with
-// a one-line message in `error`.
+// when none of the opening ones does), then writes it as a PNG. Nothing is written unless the whole
+// picture is; returns 0, or 1 with a one-line message in `error`.
 int writeThumbnail(const swf::Movie& movie, int longest, const std::string& output,
                    std::string& error);
 
