@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
+#include "hostile_timelines.h"
 #include "swf/format/movie.h"
 #include "swf/player/player.h"
 #include "timeline_tags.h"
@@ -96,5 +98,46 @@ void BM_FirstSeekToTheEnd(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstSeekToTheEnd)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Playing a timeline that places a new square on every frame to its last frame: each tick
+// should cost what it changes, so the whole run grows with the frames, not with their square.
+void BM_PlayToTheEndPlacingEveryFrame(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    const auto movie = std::make_shared<const swf::Movie>(
+        swf::parseMovie(swf::testing::placeEveryFrameMovie(frames)));
+    for (auto _ : state) {
+        swf::Player player(movie);
+        while (player.currentFrame() < frames) player.advance();
+        benchmark::DoNotOptimize(player.displayList().size());
+    }
+    state.counters["ns per frame"] = benchmark::Counter(
+        static_cast<double>(frames),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlayToTheEndPlacingEveryFrame)
+    ->Arg(16'384)
+    ->Arg(32'768)
+    ->Arg(65'535)
+    ->Unit(benchmark::kMillisecond);
+
+// The step in which scripts make and tear down instances over and over: bounded by the step's
+// work whatever the movie asks. 0: the self-placing tree; n: n flat squares removed and placed
+// again; -n: n squares that stay while the script goes back and forth.
+void BM_ChurningStep(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const auto movie = std::make_shared<const swf::Movie>(
+        swf::parseMovie(n == 0 ? swf::testing::selfPlacingChurnMovie()
+                               : swf::testing::flatChurnMovie(std::abs(n), n > 0)));
+    for (auto _ : state) {
+        swf::Player player(movie);
+        player.advance();
+        benchmark::DoNotOptimize(player.version());
+    }
+}
+BENCHMARK(BM_ChurningStep)->Arg(0)->Arg(10'000)->Arg(-10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
