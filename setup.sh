@@ -11,8 +11,9 @@ cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl1-mesa-dev
-  zlib1g-dev liblzma-dev libmpg123-dev libavcodec-dev libsoxr-dev libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xauth fontconfig fonts-dejavu-core fonts-liberation2
+  zlib1g-dev liblzma-dev libmpg123-dev libavcodec-dev libsoxr-dev libsdl2-dev libgtest-dev
+  libgmock-dev libbenchmark-dev python3 xvfb xauth fontconfig fonts-dejavu-core fonts-liberation2
+  pulseaudio pulseaudio-utils
   qt6-svg-dev desktop-file-utils shared-mime-info appstream groff-base dpkg-dev)
 
 install_packages() {

@@ -38,7 +38,7 @@ Resampler::~Resampler() {
     if (soxr_) soxr_delete(soxr_);
 }
 
-void Resampler::emit(std::size_t frames, std::vector<std::int16_t>& out) {
+void Resampler::appendOutput(std::size_t frames, std::vector<std::int16_t>& out) {
     for (std::size_t i = 0; i < frames; ++i) {
         const std::int16_t left = toSample(buffer_[i * static_cast<std::size_t>(channels_)]);
         const std::int16_t right = channels_ == 2 ? toSample(buffer_[i * 2 + 1]) : left;
@@ -65,7 +65,7 @@ void Resampler::push(const std::int16_t* input, std::size_t frames,
         buffer_.resize(room * static_cast<std::size_t>(channels_));
         std::size_t used = 0, made = 0;
         soxr_process(soxr_, input, in, &used, buffer_.data(), room, &made);
-        emit(made, out);
+        appendOutput(made, out);
         if (used == 0 && made == 0) break;  // nothing moves: never spin
         input += used * static_cast<std::size_t>(channels_);
         frames -= used;
@@ -79,7 +79,7 @@ void Resampler::flush(std::vector<std::int16_t>& out) {
         std::size_t made = 0;
         soxr_process(soxr_, nullptr, 0, nullptr, buffer_.data(), kChunkFrames, &made);
         if (made == 0) break;
-        emit(made, out);
+        appendOutput(made, out);
     }
     soxr_clear(soxr_);
 }

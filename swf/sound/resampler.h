@@ -31,7 +31,7 @@ class Resampler {
     void flush(std::vector<std::int16_t>& out);
 
   private:
-    void emit(std::size_t frames, std::vector<std::int16_t>& out);
+    void appendOutput(std::size_t frames, std::vector<std::int16_t>& out);
 
     double inputRate_;
     int channels_;

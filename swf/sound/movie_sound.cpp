@@ -1,0 +1,130 @@
+#include "swf/sound/movie_sound.h"
+
+#include <algorithm>
+
+namespace swf::sound {
+
+MovieSound::MovieSound(std::shared_ptr<const Movie> movie, MovieSoundLimits limits)
+    : movie_(std::move(movie)), limits_(limits), mixer_(limits.mixer) {}
+
+void MovieSound::push(Command c) {
+    std::lock_guard lock(mutex_);
+    if (pending_.size() >= limits_.maxPendingCommands) {
+        ++dropped_;
+        return;
+    }
+    pending_.push_back(std::move(c));
+}
+
+void MovieSound::startSound(const SoundDefinition* definition, const SoundInfo& info) {
+    if (definition) push(Start{definition, info});
+}
+
+void MovieSound::stopSound(std::uint16_t soundId) {
+    push(StopSound{soundId});
+}
+
+void MovieSound::streamStart(std::uint64_t key, const SoundStreamHead& head, bool fromFirstBlock) {
+    push(StreamStart{key, head, fromFirstBlock});
+}
+
+void MovieSound::streamFrame(std::uint64_t key, std::vector<std::uint8_t> block) {
+    push(StreamFrame{key, std::move(block)});
+}
+
+void MovieSound::streamStop(std::uint64_t key) {
+    std::lock_guard lock(mutex_);
+    played_.erase(key);
+    pending_.push_back(StreamStop{key});
+}
+
+void MovieSound::stopAll() {
+    std::lock_guard lock(mutex_);
+    // Everything queued before is moot.
+    pending_.clear();
+    played_.clear();
+    stopAllPending_ = true;
+}
+
+void MovieSound::setVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+std::optional<std::uint64_t> MovieSound::streamPlayed(std::uint64_t key) const {
+    std::lock_guard lock(mutex_);
+    auto it = played_.find(key);
+    if (it == played_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::uint64_t MovieSound::droppedCommands() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+}
+
+std::shared_ptr<SoundClip> MovieSound::clipFor(const SoundDefinition& definition) {
+    auto it = clips_.find(definition.id);
+    if (it != clips_.end()) return it->second;
+    std::size_t bytes = 0;
+    for (const auto& [id, clip] : clips_) bytes += clip->length() * 4;
+    if (bytes > limits_.maxCachedBytes) {
+        // Forget the decoded sounds no voice plays; they decode again when started again.
+        std::erase_if(clips_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    }
+    auto clip = std::make_shared<SoundClip>(definition, limits_.clip);
+    clips_.emplace(definition.id, clip);
+    return clip;
+}
+
+void MovieSound::apply(Command& command) {
+    if (auto* s = std::get_if<Start>(&command)) {
+        std::shared_ptr<SoundClip> clip;
+        if (!s->info.syncStop) clip = clipFor(*s->definition);
+        mixer_.startSound(std::move(clip), s->definition->id, s->info);
+    } else if (auto* stop = std::get_if<StopSound>(&command)) {
+        mixer_.stopSound(stop->soundId);
+    } else if (auto* start = std::get_if<StreamStart>(&command)) {
+        mixer_.stopStream(start->key);
+        streams_.erase(start->key);
+        streams_.emplace(start->key, StreamSound(start->head, start->fromFirstBlock,
+                                                 movie_->header.frameRate()));
+    } else if (auto* frame = std::get_if<StreamFrame>(&command)) {
+        auto it = streams_.find(frame->key);
+        if (it == streams_.end()) return;
+        streamOut_.clear();
+        it->second.frame(frame->block, streamOut_);
+        mixer_.queueStream(frame->key, streamOut_.data(), streamOut_.size() / 2);
+    } else if (auto* end = std::get_if<StreamStop>(&command)) {
+        mixer_.stopStream(end->key);
+        streams_.erase(end->key);
+    }
+}
+
+void MovieSound::render(float* out, std::size_t frames) {
+    float volume;
+    bool stopAll;
+    {
+        std::lock_guard lock(mutex_);
+        applying_.swap(pending_);
+        volume = volume_;
+        stopAll = stopAllPending_;
+        stopAllPending_ = false;
+    }
+    if (stopAll) {
+        mixer_.stopAll();
+        streams_.clear();
+    }
+    for (auto& c : applying_) apply(c);
+    applying_.clear();
+
+    scratch_.assign(2 * frames, 0.0f);
+    mixer_.mix(scratch_.data(), frames);
+    for (std::size_t i = 0; i < 2 * frames; ++i) out[i] += scratch_[i] * volume;
+
+    std::lock_guard lock(mutex_);
+    for (auto& [key, played] : played_) played = mixer_.streamPlayed(key);
+    for (const auto& [key, stream] : streams_) played_.try_emplace(key, mixer_.streamPlayed(key));
+}
+
+}  // namespace swf::sound
