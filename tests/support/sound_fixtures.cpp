@@ -103,6 +103,39 @@ Bytes encodeWith(const std::string& encoderName, const Samples& samples, int rat
     return out;
 }
 
+std::vector<Bytes> splitMp3Frames(const Bytes& mp3) {
+    static constexpr int kBitrates1[16] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                           112, 128, 160, 192, 224, 256, 320, 0};
+    static constexpr int kBitrates2[16] = {0,  8,  16, 24,  32,  40,  48,  56,
+                                           64, 80, 96, 112, 128, 144, 160, 0};
+    static constexpr int kRates[3][3] = {
+        {44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+    std::vector<Bytes> frames;
+    std::size_t at = 0;
+    while (at + 4 <= mp3.size()) {
+        if (mp3[at] != 0xff || (mp3[at + 1] & 0xe0) != 0xe0) {
+            ++at;
+            continue;
+        }
+        const int version = (mp3[at + 1] >> 3) & 3;  // 3: MPEG 1, 2: MPEG 2, 0: MPEG 2.5
+        const int bitrateIndex = mp3[at + 2] >> 4, rateIndex = (mp3[at + 2] >> 2) & 3;
+        if (version == 1 || rateIndex == 3 || bitrateIndex == 0 || bitrateIndex == 15) {
+            ++at;
+            continue;
+        }
+        const bool mpeg1 = version == 3;
+        const int rate = kRates[mpeg1 ? 0 : version == 2 ? 1 : 2][rateIndex];
+        const int kbps = (mpeg1 ? kBitrates1 : kBitrates2)[bitrateIndex];
+        const std::size_t length = static_cast<std::size_t>((mpeg1 ? 144000 : 72000) * kbps / rate +
+                                                            ((mp3[at + 2] >> 1) & 1));
+        if (at + length > mp3.size()) break;
+        frames.emplace_back(mp3.begin() + static_cast<std::ptrdiff_t>(at),
+                            mp3.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    }
+    return frames;
+}
+
 namespace {
 
 class BitSink {

@@ -25,6 +25,8 @@ Samples tone(double hz, double rate, std::size_t frames, int channels = 1, doubl
 // padding in frames.
 Bytes encodeWith(const std::string& encoder, const Samples& samples, int rate, int channels,
                  int* delay = nullptr);
+// The frames of an MPEG audio stream, each whole (header and body).
+std::vector<Bytes> splitMp3Frames(const Bytes& mp3);
 // The movie format's ADPCM of interleaved samples, codeBits 2..5, choosing each code as the
 // one whose decoded sample comes nearest.
 Bytes encodeAdpcm(const Samples& samples, int channels, int codeBits);

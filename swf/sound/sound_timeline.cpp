@@ -1,0 +1,179 @@
+#include "swf/sound/sound_timeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace swf::sound {
+
+namespace {
+
+constexpr double kLeadSeconds = 0.25;
+
+bool hasBlock(std::span<const ControlTag> tags) {
+    return std::any_of(tags.begin(), tags.end(), [](const ControlTag& t) {
+        return std::holds_alternative<SoundStreamBlock>(t);
+    });
+}
+
+const SoundStreamBlock* blockOf(const Frame& frame) {
+    for (const ControlTag& t : frame.tags)
+        if (const auto* b = std::get_if<SoundStreamBlock>(&t)) return b;
+    return nullptr;
+}
+
+double playableRate(double fps) {
+    return std::isfinite(fps) && fps >= 1 ? std::min(fps, 120.0) : 12.0;
+}
+
+// Calls `f` for every clip instance from `list` down.
+template <class F>
+void forEachClip(const DisplayList& list, F&& f) {
+    for (const DisplayObject& object : list) {
+        if (object.clip()) f(object);
+        if (const DisplayList* children = object.children()) forEachClip(*children, f);
+    }
+}
+
+}  // namespace
+
+SoundTimeline::SoundTimeline(Player& player, std::shared_ptr<MovieSound> sound)
+    : player_(player),
+      sound_(std::move(sound)),
+      leadFrames_(std::max(
+          2, static_cast<int>(std::ceil(kLeadSeconds * playableRate(player.frameRate()))))),
+      framesPerTick_(kOutputRate / playableRate(player.frameRate())) {
+    if (const DisplayObject* root = player_.level(0)) rootId_ = root->id;
+    player_.addMediaObserver(this);
+    forEachClip(player_.levels(), [&](const DisplayObject& clip) {
+        const auto frames = clip.clip()->frames();
+        const int frame = clip.currentFrame();
+        if (frame >= 1 && frame <= static_cast<int>(frames.size()))
+            frameEntered(clip, frame, FrameEntry::Jumped,
+                         frames[static_cast<std::size_t>(frame - 1)].tags);
+    });
+}
+
+SoundTimeline::~SoundTimeline() {
+    player_.removeMediaObserver(this);
+}
+
+void SoundTimeline::startEvents(std::span<const ControlTag> tags) {
+    for (const ControlTag& t : tags) {
+        const auto* start = std::get_if<StartSound>(&t);
+        if (!start) continue;
+        std::optional<std::uint16_t> id = start->soundId;
+        if (!id && !start->className.empty())
+            id = player_.exportedCharacter(start->className, false);
+        if (!id) continue;
+        if (const auto* def = player_.definitionAs<SoundDefinition>(*id)) {
+            sound_->startSound(def, start->info);
+        }
+    }
+}
+
+const SoundStreamHead* SoundTimeline::headFor(Stream& s, int frame) {
+    // The head is read from the clip's frames up to this one: a goto can land past it.
+    const auto frames = s.clip->clip()->frames();
+    const int upTo = std::min<int>(frame, static_cast<int>(frames.size()));
+    for (; s.headScanned < upTo; ++s.headScanned) {
+        for (const ControlTag& t : frames[static_cast<std::size_t>(s.headScanned)].tags)
+            if (const auto* h = std::get_if<SoundStreamHead>(&t)) s.head = *h;
+    }
+    return s.head ? &*s.head : nullptr;
+}
+
+void SoundTimeline::startStream(Stream& s, int frame) {
+    const SoundStreamHead* head = headFor(s, frame);
+    if (!head) return;
+    // From the first block when no frame before this one has one.
+    const auto frames = s.clip->clip()->frames();
+    bool first = true;
+    for (int f = 1; f < frame && first; ++f)
+        if (blockOf(frames[static_cast<std::size_t>(f - 1)])) first = false;
+    sound_->streamStart(s.clip->id, *head, first);
+    s.active = true;
+    s.startFrame = frame;
+    s.expected = frame + 1;
+    s.nextToSend = frame;
+    topUp(s);
+}
+
+void SoundTimeline::stopStream(Stream& s) {
+    if (!s.active) return;
+    sound_->streamStop(s.clip->id);
+    s.active = false;
+}
+
+void SoundTimeline::topUp(Stream& s) {
+    if (!s.active) return;
+    const MovieClip* clip = s.clip->clip();
+    const auto frames = clip->frames();
+    const int available = std::min<int>(clip->framesAvailable(), static_cast<int>(frames.size()));
+    const int until = std::min(available, s.expected - 1 + leadFrames_);
+    for (; s.nextToSend <= until; ++s.nextToSend) {
+        const SoundStreamBlock* block = blockOf(frames[static_cast<std::size_t>(s.nextToSend - 1)]);
+        sound_->streamFrame(s.clip->id, block ? block->data : std::vector<std::uint8_t>{});
+    }
+}
+
+void SoundTimeline::topUp() {
+    for (auto& [id, s] : streams_) topUp(s);
+}
+
+void SoundTimeline::frameEntered(const DisplayObject& clip, int frame, FrameEntry how,
+                                 std::span<const ControlTag> tags) {
+    startEvents(tags);
+    auto it = streams_.find(clip.id);
+    if (it == streams_.end()) {
+        if (!hasBlock(tags)) return;  // no stream here (yet)
+        it = streams_.emplace(clip.id, Stream{}).first;
+        it->second.clip = &clip;
+    }
+    Stream& s = it->second;
+    if (s.active && how == FrameEntry::Played && frame == s.expected) {
+        ++s.expected;
+        topUp(s);
+        return;
+    }
+    stopStream(s);
+    if (hasBlock(tags) && clip.isPlaying()) startStream(s, frame);
+}
+
+void SoundTimeline::playingChanged(const DisplayObject& clip, bool playing) {
+    auto it = streams_.find(clip.id);
+    if (it != streams_.end() && !playing) stopStream(it->second);
+}
+
+void SoundTimeline::instanceRemoved(const DisplayObject& instance) {
+    auto it = streams_.find(instance.id);
+    if (it == streams_.end()) return;
+    stopStream(it->second);
+    streams_.erase(it);
+}
+
+void SoundTimeline::stopAll() {
+    for (auto& [id, s] : streams_) s.active = false;
+    sound_->stopAll();
+}
+
+std::optional<int> SoundTimeline::soundFrame(std::uint64_t latencyFrames) const {
+    auto it = streams_.find(rootId_);
+    if (it == streams_.end() || !it->second.active) return std::nullopt;
+    const Stream& s = it->second;
+    // Past the frames sent the stream has nothing more to say: the frame clock takes over.
+    if (s.nextToSend > static_cast<int>(s.clip->clip()->frames().size()) &&
+        player_.currentFrame() >= s.nextToSend - 1)
+        return std::nullopt;
+    const auto played = sound_->streamPlayed(s.clip->id);
+    if (!played) return std::nullopt;
+    const double heard = static_cast<double>(*played > latencyFrames ? *played - latencyFrames : 0);
+    return s.startFrame + static_cast<int>(heard / framesPerTick_);
+}
+
+int SoundTimeline::stepsDue(int clockDue, int maxCatchUp, std::uint64_t latencyFrames) const {
+    const std::optional<int> target = soundFrame(latencyFrames);
+    if (!target) return clockDue;
+    return std::clamp(*target - player_.currentFrame(), 0, maxCatchUp);
+}
+
+}  // namespace swf::sound
