@@ -14,6 +14,7 @@ packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   zlib1g-dev liblzma-dev libmpg123-dev libavcodec-dev libsoxr-dev libsdl2-dev libgtest-dev
   libgmock-dev libbenchmark-dev python3 xvfb xauth fontconfig fonts-dejavu-core fonts-liberation2
   pulseaudio pulseaudio-utils
+  libavutil-dev libswscale-dev ffmpeg
   qt6-svg-dev desktop-file-utils shared-mime-info appstream groff-base dpkg-dev)
 
 install_packages() {

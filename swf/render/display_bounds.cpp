@@ -29,6 +29,8 @@ QRectF boundsAt(const DisplayObject& o, CharacterCache& cache, int nesting) {
         const QImage* image = cache.bitmap(b->id);
         return image ? QRectF(0, 0, image->width() * 20.0, image->height() * 20.0) : QRectF();
     }
+    if (const auto* v = std::get_if<VideoStreamDefinition>(d))
+        return QRectF(0, 0, v->width * 20.0, v->height * 20.0);
     QRectF out;
     if (const DisplayList* children = o.children())
         for (const DisplayObject& c : *children)

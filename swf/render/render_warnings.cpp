@@ -5,6 +5,7 @@
 #include "swf/format/movie.h"
 #include "swf/render/bitmap_decode.h"
 #include "swf/render/filters.h"
+#include "swf/video/codec.h"
 
 namespace swf::render {
 
@@ -67,8 +68,9 @@ RenderWarnings findUndrawable(const Movie& movie) {
             std::string why;
             if (decodeBitmap(*bitmap, movie.jpegTables, &why).isNull())
                 out.add("bitmap not decoded (" + why + ")", id);
-        } else if (std::holds_alternative<VideoStreamDefinition>(definition)) {
-            out.add("video not drawn", id);
+        } else if (const auto* video = std::get_if<VideoStreamDefinition>(&definition)) {
+            if (!video::isKnownCodec(video->codec) || video->codec == int(video::Codec::Avc))
+                out.add("video codec not decoded", id);
         }
     }
     for (const auto& grid : movie.scalingGrids) out.add("scaling grid not applied", grid.first);

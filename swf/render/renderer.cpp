@@ -12,7 +12,9 @@
 #include "swf/render/character_cache.h"
 #include "swf/render/display_bounds.h"
 #include "swf/render/filter_layer.h"
+#include "swf/render/image_painter.h"
 #include "swf/render/text_drawing.h"
+#include "swf/render/video_drawing.h"
 
 namespace swf {
 
@@ -41,12 +43,13 @@ struct DrawState {
 }  // namespace
 
 struct Renderer::Impl {
-    explicit Impl(const Movie& m) : movie(m), cache(m, warnings), text(m) {}
+    explicit Impl(const Movie& m) : movie(m), cache(m, warnings), text(m), video(m, warnings) {}
 
     const Movie& movie;
     RenderWarnings warnings;
     CharacterCache cache;
     TextDrawing text;
+    VideoDrawing video;
     Quality quality = Quality::High;
     double stageScale = 1.0 / 20;
     std::int64_t filterBudgetLeft = 0;  // shared by the filters of one picture
@@ -195,20 +198,11 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
             warnings.add("edit text not drawn", field->id);
     } else if (const auto* bitmap = std::get_if<BitmapDefinition>(d)) {
         // A bitmap placed on its own shows one pixel per 20 twips.
-        if (const QImage* image = cache.bitmap(bitmap->id)) {
-            painter.setWorldTransform(QTransform::fromScale(20, 20) * own.matrix);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothsBitmaps(quality));
-            const double opacity = painter.opacity();
-            if (own.colorTransform.onlyScalesAlpha()) {
-                painter.setOpacity(opacity * std::clamp(own.colorTransform.multiply[3], 0.0, 1.0));
-                painter.drawImage(0, 0, *image);
-            } else {
-                painter.drawImage(0, 0, own.colorTransform.apply(*image));
-            }
-            painter.setOpacity(opacity);
-        }
-    } else if (const auto* video = std::get_if<VideoStreamDefinition>(d)) {
-        warnings.add("video not drawn", video->id);
+        if (const QImage* image = cache.bitmap(bitmap->id))
+            paintImage(painter, *image, QTransform::fromScale(20, 20) * own.matrix,
+                       own.colorTransform, smoothsBitmaps(quality));
+    } else if (const auto* stream = std::get_if<VideoStreamDefinition>(d)) {
+        video.draw(painter, o, *stream, own.matrix, paintContext(own));
     }
 }
 
@@ -268,6 +262,7 @@ void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const
     painter.save();
     impl_->drawList(painter, list, root);
     painter.restore();
+    impl_->video.endPicture();
     if (impl_->cache.bitmapBytes() > CharacterCache::kBitmapBytesKept) impl_->cache.clear();
 }
 
@@ -282,6 +277,10 @@ QTransform Renderer::showAll(const Rect& stage, QSize device) {
 QTransform Renderer::actualSize(const Rect& stage) {
     return QTransform::fromTranslate(-stage.xMin, -stage.yMin) *
            QTransform::fromScale(1.0 / 20, 1.0 / 20);
+}
+
+void Renderer::decodeVideoInBackground(std::function<void()> ready) {
+    impl_->video.decodeInBackground(std::move(ready));
 }
 
 const RenderWarnings& Renderer::warnings() const {

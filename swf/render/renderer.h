@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QSize>
 #include <QTransform>
+#include <functional>
 #include <memory>
 
 #include "swf/format/geometry.h"
@@ -47,6 +48,11 @@ class Renderer {
     static QTransform showAll(const Rect& stageTwips, QSize device);
     // The view at 20 twips per pixel with the stage's top left corner at the origin.
     static QTransform actualSize(const Rect& stageTwips);
+
+    // Video frames are decoded while drawing unless this moves decoding to a thread of its
+    // own; drawing then shows the newest picture ready and `ready` is called (on that thread)
+    // when a frame asked for has been decoded, so the host can draw again.
+    void decodeVideoInBackground(std::function<void()> ready);
 
     // What was met and not drawn so far.
     const render::RenderWarnings& warnings() const;

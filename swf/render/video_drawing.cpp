@@ -1,0 +1,108 @@
+#include "swf/render/video_drawing.h"
+
+#include <algorithm>
+
+#include "swf/format/movie.h"
+#include "swf/player/display_list.h"
+#include "swf/render/image_painter.h"
+#include "swf/video/key_frame.h"
+
+namespace swf::render {
+
+namespace {
+
+void gather(const Timeline& timeline, std::uint16_t id, std::vector<video::EncodedFrame>& out) {
+    for (const Frame& frame : timeline.frames)
+        for (const ControlTag& tag : frame.tags)
+            if (const auto* f = std::get_if<VideoFrame>(&tag); f && f->streamId == id)
+                out.push_back({f->frameNumber, false, f->data});
+}
+
+}  // namespace
+
+VideoDrawing::VideoDrawing(const Movie& movie, RenderWarnings& warnings)
+    : movie_(movie), warnings_(warnings) {}
+
+VideoDrawing::~VideoDrawing() {
+    instances_.clear();
+    worker_.reset();
+}
+
+void VideoDrawing::decodeInBackground(std::function<void()> ready) {
+    ready_ = std::move(ready);
+    instances_.clear();  // made again, served by the worker
+    if (!worker_) worker_ = std::make_unique<video::DecodeWorker>();
+}
+
+std::vector<video::EncodedFrame> VideoDrawing::framesOf(const VideoStreamDefinition& v) {
+    if (movie_.timeline.frames.size() != framesSeen_) {
+        frames_.clear();
+        framesSeen_ = movie_.timeline.frames.size();
+    }
+    auto [it, added] = frames_.try_emplace(v.id);
+    if (!added) return it->second;
+    std::vector<video::EncodedFrame>& frames = it->second;
+    gather(movie_.timeline, v.id, frames);
+    for (const auto& [id, d] : movie_.dictionary.entries())
+        if (const auto* sprite = std::get_if<SpriteDefinition>(&d))
+            gather(sprite->timeline, v.id, frames);
+    // In frame order; a number given twice keeps its first frame.
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](const auto& a, const auto& b) { return a.number < b.number; });
+    frames.erase(std::unique(frames.begin(), frames.end(),
+                             [](const auto& a, const auto& b) { return a.number == b.number; }),
+                 frames.end());
+    for (auto& f : frames) f.key = video::isKeyFrame(video::Codec(v.codec), f.data);
+    return frames;
+}
+
+void VideoDrawing::draw(QPainter& painter, const DisplayObject& instance,
+                        const VideoStreamDefinition& v, const QTransform& matrix,
+                        const PaintContext& context) {
+    if (!video::isKnownCodec(v.codec) || v.codec == int(video::Codec::Avc)) {
+        warnings_.add("video codec not decoded", v.id);
+        return;
+    }
+    auto it = instances_.find(instance.id);
+    if (it == instances_.end()) {
+        if (instances_.size() >= kMaxInstances) {
+            warnings_.add("too many videos playing at once", instance.id);
+            return;
+        }
+        video::PlaybackOptions options;
+        options.decoder.codec = video::Codec(v.codec);
+        options.decoder.container = video::Container::Movie;
+        options.decoder.width = v.width;
+        options.decoder.height = v.height;
+        options.decoder.deblocking = v.deblocking != 1;  // 1: the stream turns it off
+        auto playback = std::make_shared<video::Playback>(options, framesOf(v));
+        if (worker_) {
+            worker_->serve(playback);
+            playback->setReadyCallback(ready_);
+        }
+        it = instances_.emplace(instance.id, Instance{std::move(playback), false, framesSeen_})
+                 .first;
+    } else if (it->second.framesSeen != movie_.timeline.frames.size()) {
+        it->second.playback->setFrames(framesOf(v));  // more of the movie arrived
+        it->second.framesSeen = framesSeen_;
+    }
+    it->second.drawn = true;
+    video::Playback& playback = *it->second.playback;
+    const QImage image = worker_ ? playback.request(instance.ratio)
+                                 : playback.pictureAt(instance.ratio);
+    if (image.isNull()) return;
+    // The picture fills the size the stream declares, whatever size it was coded at.
+    const double w = v.width > 0 ? v.width : image.width();
+    const double h = v.height > 0 ? v.height : image.height();
+    const QTransform scale =
+        QTransform::fromScale(20.0 * w / image.width(), 20.0 * h / image.height());
+    paintImage(painter, image, scale * matrix, context.colorTransform,
+               v.smoothing && smoothsBitmaps(context.quality));
+}
+
+void VideoDrawing::endPicture() {
+    std::erase_if(instances_, [](const auto& entry) { return !entry.second.drawn; });
+    for (auto& [id, instance] : instances_) instance.drawn = false;
+}
+
+}  // namespace swf::render

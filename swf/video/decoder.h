@@ -1,0 +1,56 @@
+#pragma once
+
+// One video stream's decoder, on FFmpeg's libavcodec. Packets go in one at a time in stream
+// order; each may give a picture. Damaged packets give none and leave the decoder able to go
+// on; reset() forgets the reference frames before decoding starts again at a key frame.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "swf/video/codec.h"
+#include "swf/video/picture.h"
+
+namespace swf::video {
+
+// Pictures larger than this are refused before anything is allocated for them: 4096x2304 is
+// well past what any Flash-era video holds.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{4096} * 2304;
+
+struct DecoderOptions {
+    Codec codec = Codec::SorensonH263;
+    Container container = Container::Movie;
+    // The size a movie's stream header declares. VP6 in a movie codes whole 16-pixel blocks
+    // and is cropped to it; other codecs' pictures keep their own size. 0: as decoded.
+    int width = 0, height = 0;
+    // Off for streams whose header turns the deblocking filter off.
+    bool deblocking = true;
+    std::int64_t maxPixels = kMaxPicturePixels;
+};
+
+class Decoder {
+  public:
+    explicit Decoder(const DecoderOptions& options);
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Decodes one packet: a VideoFrame tag's data, or an FLV video tag's body after its first
+    // byte. `key` says the packet starts a sequence the next ones may build on (Screen Video 2
+    // keeps such a frame for them). True when a picture came out (written to `out`).
+    bool decode(std::span<const std::uint8_t> packet, bool key, Picture& out);
+    void reset();
+
+    const DecoderOptions& options() const { return options_; }
+    // Why the last packet gave no picture (empty when it did, or when it needed none).
+    const std::string& problem() const { return problem_; }
+
+  private:
+    struct Impl;
+    DecoderOptions options_;
+    std::unique_ptr<Impl> impl_;
+    std::string problem_;
+};
+
+}  // namespace swf::video

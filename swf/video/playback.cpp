@@ -1,0 +1,195 @@
+#include "swf/video/playback.h"
+
+#include <algorithm>
+
+namespace swf::video {
+
+namespace {
+
+// Tiny pictures are cheap to keep but each costs a look through the cache when one is dropped.
+constexpr std::size_t kMaxCachedPictures = 1024;
+
+QImage toImage(Picture&& picture) {
+    auto* pixels = new std::vector<std::uint32_t>(std::move(picture.pixels));
+    return QImage(
+        reinterpret_cast<uchar*>(pixels->data()), picture.width, picture.height,
+        qsizetype(picture.stride) * 4,
+        picture.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied,
+        [](void* p) { delete static_cast<std::vector<std::uint32_t>*>(p); }, pixels);
+}
+
+}  // namespace
+
+Playback::Playback(PlaybackOptions options, std::vector<EncodedFrame> frames)
+    : options_(options), decoder_(options.decoder) {
+    setFrames(std::move(frames));
+}
+
+void Playback::setFrames(std::vector<EncodedFrame> frames) {
+    std::lock_guard lock(mutex_);
+    frames_ = std::move(frames);
+    keys_.clear();
+    for (std::size_t i = 0; i < frames_.size(); ++i)
+        if (frames_[i].key) keys_.push_back(int(i));
+}
+
+std::size_t Playback::frameCount() const {
+    std::lock_guard lock(mutex_);
+    return frames_.size();
+}
+
+std::size_t Playback::cachedBytes() const {
+    std::lock_guard lock(mutex_);
+    return cacheBytes_;
+}
+
+int Playback::indexFor(int number) const {
+    auto it = std::upper_bound(frames_.begin(), frames_.end(), number,
+                               [](int n, const EncodedFrame& f) { return n < f.number; });
+    return int(it - frames_.begin()) - 1;
+}
+
+int Playback::previousKey(int index) const {
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), index);
+    // Without a key frame before it, decoding starts at the stream's first frame.
+    return it == keys_.begin() ? 0 : *(it - 1);
+}
+
+const QImage* Playback::cached(int index) {
+    auto it = cache_.find(index);
+    if (it == cache_.end()) return nullptr;
+    it->second.used = ++clock_;
+    return &it->second.image;
+}
+
+void Playback::store(int index, QImage image) {
+    auto [it, added] = cache_.try_emplace(index);
+    if (!added) cacheBytes_ -= std::size_t(it->second.image.sizeInBytes());
+    it->second = {std::move(image), ++clock_};
+    cacheBytes_ += std::size_t(it->second.image.sizeInBytes());
+    // The newest picture stays whatever its size; older ones go, least recently used first.
+    while ((cacheBytes_ > options_.cacheBytes || cache_.size() > kMaxCachedPictures) &&
+           cache_.size() > 1) {
+        auto oldest = cache_.end();
+        for (auto e = cache_.begin(); e != cache_.end(); ++e)
+            if (e->first != index && (oldest == cache_.end() || e->second.used < oldest->second.used))
+                oldest = e;
+        cacheBytes_ -= std::size_t(oldest->second.image.sizeInBytes());
+        cache_.erase(oldest);
+    }
+}
+
+// One packet towards `target`: the next one after the last fed if that reaches the target
+// without passing a key frame, else the key frame at or before the target after a reset.
+void Playback::decodeStep(int target) {
+    EncodedFrame frame;
+    int next;
+    {
+        std::lock_guard lock(mutex_);
+        const int key = previousKey(target);
+        if (fed_ >= key && fed_ < target) {
+            next = fed_ + 1;
+        } else {
+            next = key;
+            fed_ = -1;
+        }
+        frame = frames_[std::size_t(next)];
+    }
+    if (fed_ < 0) {
+        decoder_.reset();
+        last_ = QImage();
+    }
+    Picture picture;
+    if (decoder_.decode(frame.data, frame.key, picture)) last_ = toImage(std::move(picture));
+    ++decoded_;
+    fed_ = next;
+    std::lock_guard lock(mutex_);
+    store(next, last_);
+}
+
+QImage Playback::pictureAt(int number) {
+    int target;
+    {
+        std::lock_guard lock(mutex_);
+        target = indexFor(number);
+        if (target < 0) return {};
+        if (const QImage* image = cached(target)) return *image;
+    }
+    // Each step moves the decoder one frame nearer, so this ends within the frames from the
+    // previous key frame to the target.
+    for (;;) {
+        decodeStep(target);
+        std::lock_guard lock(mutex_);
+        if (fed_ == target) return *cached(target);
+    }
+}
+
+QImage Playback::request(int number, bool* exact) {
+    std::function<void()> wake;
+    QImage out;
+    {
+        std::lock_guard lock(mutex_);
+        const int target = indexFor(number);
+        if (exact) *exact = target < 0;
+        if (target < 0) {
+            wanted_ = -1;
+            shown_ = QImage();
+            return {};
+        }
+        if (const QImage* image = cached(target)) {
+            shown_ = *image;
+            delivered_ = target;
+            wanted_ = -1;
+            if (exact) *exact = true;
+        } else {
+            wanted_ = target;
+        }
+        out = shown_;
+        wake = wake_;
+    }
+    // Woken either way: a frame shown from the cache may have frames to decode after it.
+    if (wake) wake();
+    return out;
+}
+
+void Playback::setReadyCallback(std::function<void()> ready) {
+    std::lock_guard lock(mutex_);
+    ready_ = std::move(ready);
+}
+
+bool Playback::work() {
+    int target = -1;
+    bool ahead = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (wanted_ >= 0) {
+            target = wanted_;
+        } else if (delivered_ >= 0) {
+            for (int i = 1; i <= options_.decodeAhead; ++i) {
+                const int n = delivered_ + i;
+                if (n >= int(frames_.size())) break;
+                if (!cache_.count(n)) {
+                    target = n;
+                    ahead = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (target < 0) return false;
+    decodeStep(target);
+    std::function<void()> ready;
+    {
+        std::lock_guard lock(mutex_);
+        if (!ahead && fed_ == target && wanted_ == target) {
+            wanted_ = -1;
+            delivered_ = target;
+            shown_ = *cached(target);
+            ready = ready_;
+        }
+    }
+    if (ready) ready();
+    return true;
+}
+
+}  // namespace swf::video

@@ -1,0 +1,34 @@
+#pragma once
+
+// Video clips made for tests and benchmarks by Debian's ffmpeg command: one of its test
+// patterns encoded into an FLV file, and ffmpeg's own decode of that file as RGB pictures, the
+// reference our decoding is compared with.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "swf_writer.h"
+
+namespace swf::testing {
+
+struct ClipSpec {
+    std::string encoder = "flv";  // flv (Sorenson H.263), flashsv, flashsv2, libx264
+    int width = 160, height = 120;
+    int frames = 12;
+    int keyInterval = 5;              // a key frame every this many frames
+    std::string pattern = "testsrc";  // an ffmpeg test source
+    int rate = 10;
+};
+
+struct Clip {
+    ClipSpec spec;
+    Bytes flv;
+    // ffmpeg's decode, one picture per video tag: rows of RGB bytes, no padding.
+    std::vector<Bytes> frames;
+};
+
+// Throws std::runtime_error with ffmpeg's own words when it fails.
+Clip encodeClip(const ClipSpec& spec);
+
+}  // namespace swf::testing

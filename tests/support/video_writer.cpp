@@ -1,0 +1,159 @@
+#include "video_writer.h"
+
+#include <bit>
+
+namespace swf::testing {
+
+namespace {
+
+void be(Bytes& out, std::uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+void append(Bytes& out, const Bytes& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
+
+void name(Bytes& out, const std::string& s) {
+    be(out, s.size(), 2);
+    out.insert(out.end(), s.begin(), s.end());
+}
+
+void members(Bytes& out, const std::vector<std::pair<std::string, Bytes>>& m, bool end) {
+    for (const auto& [n, v] : m) {
+        name(out, n);
+        append(out, v);
+    }
+    if (end) out.insert(out.end(), {0, 0, 9});
+}
+
+}  // namespace
+
+namespace amf {
+
+Bytes number(double v) {
+    Bytes out{0};
+    be(out, std::bit_cast<std::uint64_t>(v), 8);
+    return out;
+}
+Bytes boolean(bool v) {
+    return {1, std::uint8_t(v)};
+}
+Bytes string(const std::string& v) {
+    Bytes out{2};
+    name(out, v);
+    return out;
+}
+Bytes null() {
+    return {5};
+}
+Bytes object(const std::vector<std::pair<std::string, Bytes>>& m, bool endMarker) {
+    Bytes out{3};
+    members(out, m, endMarker);
+    return out;
+}
+Bytes ecmaArray(const std::vector<std::pair<std::string, Bytes>>& m, bool endMarker) {
+    Bytes out{8};
+    be(out, m.size(), 4);
+    members(out, m, endMarker);
+    return out;
+}
+Bytes strictArray(const std::vector<Bytes>& elements) {
+    Bytes out{10};
+    be(out, elements.size(), 4);
+    for (const Bytes& e : elements) append(out, e);
+    return out;
+}
+
+}  // namespace amf
+
+FlvBuilder::FlvBuilder(bool audio, bool video) {
+    out_ = {'F', 'L', 'V', 1, std::uint8_t((audio ? 4 : 0) | (video ? 1 : 0))};
+    be(out_, 9, 4);
+    be(out_, 0, 4);
+}
+
+FlvBuilder& FlvBuilder::tag(std::uint8_t type, std::uint32_t timestamp, const Bytes& body,
+                            std::int64_t previousSize) {
+    out_.push_back(type);
+    be(out_, body.size(), 3);
+    be(out_, timestamp & 0xFFFFFF, 3);
+    out_.push_back(std::uint8_t(timestamp >> 24));
+    be(out_, 0, 3);
+    append(out_, body);
+    be(out_, previousSize >= 0 ? std::uint64_t(previousSize) : 11 + body.size(), 4);
+    return *this;
+}
+
+FlvBuilder& FlvBuilder::video(std::uint32_t timestamp, int frameType, int codec,
+                              const Bytes& packet) {
+    Bytes body{std::uint8_t(frameType << 4 | codec)};
+    append(body, packet);
+    return tag(9, timestamp, body);
+}
+
+FlvBuilder& FlvBuilder::metadata(const std::vector<std::pair<std::string, Bytes>>& m) {
+    Bytes body = amf::string("onMetaData");
+    append(body, amf::ecmaArray(m));
+    return tag(18, 0, body);
+}
+
+FlvBuilder& FlvBuilder::raw(const Bytes& bytes) {
+    append(out_, bytes);
+    return *this;
+}
+
+Bytes defineVideoStream(std::uint16_t id, std::uint16_t frameCount, std::uint16_t width,
+                        std::uint16_t height, int codec, int deblocking, bool smoothing) {
+    BitWriter w;
+    w.u16(id);
+    w.u16(frameCount);
+    w.u16(width);
+    w.u16(height);
+    w.ub(0, 4);
+    w.ub(std::uint32_t(deblocking), 3);
+    w.ub(smoothing, 1);
+    w.u8(std::uint8_t(codec));
+    return w.data();
+}
+
+Bytes videoFrame(std::uint16_t streamId, std::uint16_t frameNumber, const Bytes& data) {
+    BitWriter w;
+    w.u16(streamId);
+    w.u16(frameNumber);
+    w.bytes(data);
+    return w.data();
+}
+
+Bytes embeddedVideoMovie(const EmbeddedVideo& v, Place place, Rect stage, double frameRate) {
+    MovieBuilder movie;
+    if (stage.xMax == 0 && stage.yMax == 0) stage = {0, v.width * 20, 0, v.height * 20};
+    movie.stage(stage).frameRate(frameRate).background(255, 255, 255);
+    const auto count = std::uint16_t(v.frames.size());
+    for (std::size_t i = 0; i < v.frames.size(); ++i) {
+        std::vector<Tag> tags;
+        if (i == 0)
+            tags.push_back({kDefineVideoStream, defineVideoStream(v.id, count, std::uint16_t(v.width),
+                                                                  std::uint16_t(v.height), v.codec,
+                                                                  v.deblocking, v.smoothing)});
+        tags.push_back({kVideoFrame, videoFrame(v.id, std::uint16_t(i), v.frames[i])});
+        Place p = place;
+        p.version = std::max(p.version, 2);
+        p.depth = 1;
+        p.ratio = int(i);
+        if (i == 0) {
+            p.characterId = v.id;
+        } else {
+            // Later frames move the instance to the next ratio and change nothing else.
+            p = Place{};
+            p.move = true;
+            p.depth = 1;
+            p.ratio = int(i);
+        }
+        tags.push_back(placeTag(p));
+        addFrame(movie, tags);
+    }
+    return movie.build();
+}
+
+}  // namespace swf::testing

@@ -1,0 +1,67 @@
+#pragma once
+
+// Video for tests: FLV files built tag by tag (AMF0 values for script tags), and the movie
+// tags that embed a video stream (DefineVideoStream, VideoFrame), with a movie that shows one
+// stream frame per movie frame as a Flash-made movie does.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "swf_writer.h"
+#include "timeline_tags.h"
+
+namespace swf::testing {
+
+// AMF0 values, written as script tags hold them.
+namespace amf {
+Bytes number(double v);
+Bytes boolean(bool v);
+Bytes string(const std::string& v);
+Bytes null();
+// An object or an ECMA array of (name, value bytes) members, with the end marker unless
+// left out.
+Bytes object(const std::vector<std::pair<std::string, Bytes>>& members, bool endMarker = true);
+Bytes ecmaArray(const std::vector<std::pair<std::string, Bytes>>& members, bool endMarker = true);
+Bytes strictArray(const std::vector<Bytes>& elements);
+}  // namespace amf
+
+class FlvBuilder {
+  public:
+    explicit FlvBuilder(bool audio = false, bool video = true);
+    // A tag with the given type, time and body; `previousSize` (if not -1) is written as the
+    // tag's trailing size instead of the true one.
+    FlvBuilder& tag(std::uint8_t type, std::uint32_t timestamp, const Bytes& body,
+                    std::int64_t previousSize = -1);
+    // A video tag: frame type and codec in the first byte, then the packet.
+    FlvBuilder& video(std::uint32_t timestamp, int frameType, int codec, const Bytes& packet);
+    // onMetaData with the given members.
+    FlvBuilder& metadata(const std::vector<std::pair<std::string, Bytes>>& members);
+    FlvBuilder& raw(const Bytes& bytes);
+    const Bytes& bytes() const { return out_; }
+
+  private:
+    Bytes out_;
+};
+
+// Movie tag bodies.
+Bytes defineVideoStream(std::uint16_t id, std::uint16_t frameCount, std::uint16_t width,
+                        std::uint16_t height, int codec, int deblocking = 0,
+                        bool smoothing = false);
+Bytes videoFrame(std::uint16_t streamId, std::uint16_t frameNumber, const Bytes& data);
+
+struct EmbeddedVideo {
+    std::uint16_t id = 1;
+    int width = 0, height = 0, codec = 2;
+    int deblocking = 0;
+    bool smoothing = false;
+    std::vector<Bytes> frames;  // one packet per movie frame
+};
+// The stream defined in the first frame and placed at depth 1 with `place` (its character
+// and depth are filled in), each movie frame carrying one VideoFrame and a move setting the
+// ratio to the frame's number. The stage is the video's size unless given.
+Bytes embeddedVideoMovie(const EmbeddedVideo& video, Place place = {}, Rect stage = {},
+                         double frameRate = 10);
+
+}  // namespace swf::testing
