@@ -2,9 +2,9 @@
 // Whole movies (movie-*.swf, for the movie and stream fuzzers) and framed tag inputs
 // (tag-*.bin: tag code, SWF version, body; for the tag fuzzer) go into the same folder; each
 // fuzzer takes the others' seeds as extra, mostly quickly refused, inputs. With the engine
-// built, drawing scenes (engine-*.swf), bitmap decoder inputs (bitmap-*.bin) and sounds
-// (sound-*.bin) join them.
-// Movies made to cost time or memory (hostile-*.swf) go to every fuzzer.
+// built, drawing scenes (engine-*.swf), bitmap decoder inputs (bitmap-*.bin), sounds
+// (sound-*.bin), FLV files (flv-*.bin) and video streams (video-*.bin, and movies embedding
+// them) join them. Movies made to cost time or memory (hostile-*.swf) go to every fuzzer.
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #ifdef QUELMAR_ENGINE_SEEDS
 #include "fuzz/seeds/engine_seeds.h"
 #include "fuzz/seeds/sound_seeds.h"
+#include "fuzz/seeds/video_seeds.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : swf::fuzzing::bitmapSeedInputs())
         put("bitmap-" + name + ".bin", bytes);
     for (const auto& [name, bytes] : swf::fuzzing::soundSeedInputs()) put(name, bytes);
+    for (const auto& [name, bytes] : swf::fuzzing::videoSeedInputs()) put(name, bytes);
 #endif
     std::cout << "wrote " << written << " seeds to " << dir.string() << "\n";
     return 0;

@@ -88,8 +88,8 @@ void VideoDrawing::draw(QPainter& painter, const DisplayObject& instance,
     }
     it->second.drawn = true;
     video::Playback& playback = *it->second.playback;
-    const QImage image = worker_ ? playback.request(instance.ratio)
-                                 : playback.pictureAt(instance.ratio);
+    const QImage image =
+        worker_ ? playback.request(instance.ratio) : playback.pictureAt(instance.ratio);
     if (image.isNull()) return;
     // The picture fills the size the stream declares, whatever size it was coded at.
     const double w = v.width > 0 ? v.width : image.width();

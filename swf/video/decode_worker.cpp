@@ -27,8 +27,7 @@ void DecodeWorker::serve(const std::shared_ptr<Playback>& playback) {
 void DecodeWorker::schedule(const std::shared_ptr<Playback>& playback) {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || std::find(queue_.begin(), queue_.end(), playback) != queue_.end())
-            return;
+        if (stopping_ || std::find(queue_.begin(), queue_.end(), playback) != queue_.end()) return;
         queue_.push_back(playback);
     }
     wake_.notify_one();
@@ -44,8 +43,7 @@ void DecodeWorker::run() {
         lock.unlock();
         const bool more = playback->work();
         lock.lock();
-        if (more && !stopping_ &&
-            std::find(queue_.begin(), queue_.end(), playback) == queue_.end())
+        if (more && !stopping_ && std::find(queue_.begin(), queue_.end(), playback) == queue_.end())
             queue_.push_back(std::move(playback));
         else if (!more) {
             // Dropped with the lock released: the last owner may be this worker.

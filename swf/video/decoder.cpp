@@ -169,8 +169,8 @@ bool Decoder::decode(std::span<const std::uint8_t> packet, bool key, Picture& ou
         got = true;
         // Only the newest picture is kept; the codecs of this era give one per packet.
         const bool crop = vp6 && options_.container == Container::Movie;
-        const int w = crop && options_.width > 0 ? std::min(options_.width, d.frame->width)
-                                                 : d.frame->width;
+        const int w =
+            crop && options_.width > 0 ? std::min(options_.width, d.frame->width) : d.frame->width;
         const int h = crop && options_.height > 0 ? std::min(options_.height, d.frame->height)
                                                   : d.frame->height;
         const AVPixFmtDescriptor* desc =
@@ -182,8 +182,7 @@ bool Decoder::decode(std::span<const std::uint8_t> packet, bool key, Picture& ou
             continue;
         }
         d.scaler = sws_getCachedContext(d.scaler, w, h, AVPixelFormat(d.frame->format), w, h,
-                                        AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr,
-                                        nullptr);
+                                        AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!d.scaler) {
             problem_ = "picture format not converted";
             got = false;

@@ -9,8 +9,8 @@ std::optional<FlvMetadata> readMetadata(std::span<const std::uint8_t> body) {
     if (!name || name->type != AmfValue::Type::String || name->string != "onMetaData")
         return std::nullopt;
     auto values = readAmf0(body);
-    if (!values || (values->type != AmfValue::Type::Object &&
-                    values->type != AmfValue::Type::Array))
+    if (!values ||
+        (values->type != AmfValue::Type::Object && values->type != AmfValue::Type::Array))
         return std::nullopt;
     FlvMetadata m;
     m.duration = values->numberAt("duration");

@@ -39,9 +39,7 @@ struct FlvTag {
     int frameType() const { return body.empty() ? 0 : body[0] >> 4; }
     int codecId() const { return body.empty() ? 0 : body[0] & 0x0F; }
     bool isKeyFrame() const { return frameType() == 1 || frameType() == 4; }
-    std::span<const std::uint8_t> packet() const {
-        return body.empty() ? body : body.subspan(1);
-    }
+    std::span<const std::uint8_t> packet() const { return body.empty() ? body : body.subspan(1); }
 };
 
 struct FlvLimits {

@@ -72,7 +72,8 @@ void Playback::store(int index, QImage image) {
            cache_.size() > 1) {
         auto oldest = cache_.end();
         for (auto e = cache_.begin(); e != cache_.end(); ++e)
-            if (e->first != index && (oldest == cache_.end() || e->second.used < oldest->second.used))
+            if (e->first != index &&
+                (oldest == cache_.end() || e->second.used < oldest->second.used))
                 oldest = e;
         cacheBytes_ -= std::size_t(oldest->second.image.sizeInBytes());
         cache_.erase(oldest);

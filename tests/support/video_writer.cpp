@@ -133,9 +133,10 @@ Bytes embeddedVideoMovie(const EmbeddedVideo& v, Place place, Rect stage, double
     for (std::size_t i = 0; i < v.frames.size(); ++i) {
         std::vector<Tag> tags;
         if (i == 0)
-            tags.push_back({kDefineVideoStream, defineVideoStream(v.id, count, std::uint16_t(v.width),
-                                                                  std::uint16_t(v.height), v.codec,
-                                                                  v.deblocking, v.smoothing)});
+            tags.push_back(
+                {kDefineVideoStream,
+                 defineVideoStream(v.id, count, std::uint16_t(v.width), std::uint16_t(v.height),
+                                   v.codec, v.deblocking, v.smoothing)});
         tags.push_back({kVideoFrame, videoFrame(v.id, std::uint16_t(i), v.frames[i])});
         Place p = place;
         p.version = std::max(p.version, 2);

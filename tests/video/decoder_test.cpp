@@ -48,9 +48,10 @@ TEST_P(DecodeClip, EveryFrameMatchesTheCodecLibrarysOwnDecode) {
         const auto d = compareRgb(toImage(picture), clip.frames[pictures], c.width, c.height);
         EXPECT_TRUE(d.closeEnough()) << "frame " << pictures << " " << d;
         // The check tells neighbouring frames apart.
-        if (pictures > 0)
+        if (pictures > 0) {
             EXPECT_FALSE(compareRgb(toImage(picture), clip.frames[pictures - 1], c.width, c.height)
                              .closeEnough());
+        }
         EXPECT_EQ(picture.width, c.width);
         EXPECT_EQ(picture.height, c.height);
         EXPECT_TRUE(picture.opaque);
@@ -60,20 +61,20 @@ TEST_P(DecodeClip, EveryFrameMatchesTheCodecLibrarysOwnDecode) {
     EXPECT_EQ(clip.frames.size(), std::size_t(spec.frames));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codecs, DecodeClip,
-    ::testing::Values(CodecCase{"flv", Codec::SorensonH263, 160, 120},
-                      CodecCase{"flv", Codec::SorensonH263, 352, 288},
-                      CodecCase{"flv", Codec::SorensonH263, 98, 74},
-                      CodecCase{"flashsv", Codec::ScreenVideo, 96, 64},
-                      CodecCase{"flashsv", Codec::ScreenVideo, 200, 150},
-                      CodecCase{"flashsv2", Codec::ScreenVideo2, 96, 64},
-                      CodecCase{"flashsv2", Codec::ScreenVideo2, 130, 98},
-                      CodecCase{"libx264", Codec::Avc, 160, 120}),
-    [](const auto& info) {
-        return std::string(info.param.encoder) + "_" + std::to_string(info.param.width) + "x" +
-               std::to_string(info.param.height);
-    });
+INSTANTIATE_TEST_SUITE_P(Codecs, DecodeClip,
+                         ::testing::Values(CodecCase{"flv", Codec::SorensonH263, 160, 120},
+                                           CodecCase{"flv", Codec::SorensonH263, 352, 288},
+                                           CodecCase{"flv", Codec::SorensonH263, 98, 74},
+                                           CodecCase{"flashsv", Codec::ScreenVideo, 96, 64},
+                                           CodecCase{"flashsv", Codec::ScreenVideo, 200, 150},
+                                           CodecCase{"flashsv2", Codec::ScreenVideo2, 96, 64},
+                                           CodecCase{"flashsv2", Codec::ScreenVideo2, 130, 98},
+                                           CodecCase{"libx264", Codec::Avc, 160, 120}),
+                         [](const auto& info) {
+                             return std::string(info.param.encoder) + "_" +
+                                    std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace swf::video
