@@ -2,25 +2,39 @@
 
 #include <algorithm>
 
+#include "swf/format/error.h"
+
 namespace swf::video {
 
+namespace {
+
+double numberAt(const amf0::Value& v, std::string_view name, double fallback = 0) {
+    const amf0::Value* m = v.find(name);
+    return m && m->type == amf0::Type::Number ? m->number : fallback;
+}
+
+}  // namespace
+
 std::optional<FlvMetadata> readMetadata(std::span<const std::uint8_t> body) {
-    auto name = readAmf0(body);
-    if (!name || name->type != AmfValue::Type::String || name->string != "onMetaData")
+    try {
+        amf0::Decoder decoder(body);
+        const amf0::Value name = decoder.readValue();
+        if (!name.isString() || name.text != "onMetaData") return std::nullopt;
+        amf0::Value values = decoder.readValue();
+        if (values.type != amf0::Type::Object && values.type != amf0::Type::EcmaArray)
+            return std::nullopt;
+        FlvMetadata m;
+        m.duration = numberAt(values, "duration");
+        m.width = numberAt(values, "width");
+        m.height = numberAt(values, "height");
+        m.frameRate = numberAt(values, "framerate");
+        m.videoCodecId = numberAt(values, "videocodecid", -1);
+        m.audioCodecId = numberAt(values, "audiocodecid", -1);
+        m.values = std::move(values);
+        return m;
+    } catch (const FormatError&) {
         return std::nullopt;
-    auto values = readAmf0(body);
-    if (!values ||
-        (values->type != AmfValue::Type::Object && values->type != AmfValue::Type::Array))
-        return std::nullopt;
-    FlvMetadata m;
-    m.duration = values->numberAt("duration");
-    m.width = values->numberAt("width");
-    m.height = values->numberAt("height");
-    m.frameRate = values->numberAt("framerate");
-    m.videoCodecId = values->numberAt("videocodecid", -1);
-    m.audioCodecId = values->numberAt("audiocodecid", -1);
-    m.values = std::move(*values);
-    return m;
+    }
 }
 
 FlvFile indexFlv(std::span<const std::uint8_t> bytes, const FlvIndexLimits& limits) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "swf/video/amf0.h"
+#include "swf/format/amf0.h"
 #include "swf/video/flv_reader.h"
 
 namespace swf::video {
@@ -19,7 +19,7 @@ struct FlvMetadata {
     double duration = 0;  // seconds
     double width = 0, height = 0, frameRate = 0;
     double videoCodecId = -1, audioCodecId = -1;
-    AmfValue values;  // everything the script tag holds
+    amf0::Value values;  // everything the script tag holds
 };
 
 // Reads onMetaData from a script tag's body; nothing for other script tags or damage.

@@ -1,6 +1,5 @@
 #include "video_writer.h"
 
-#include <bit>
 
 namespace swf::testing {
 
@@ -14,58 +13,7 @@ void append(Bytes& out, const Bytes& more) {
     out.insert(out.end(), more.begin(), more.end());
 }
 
-void name(Bytes& out, const std::string& s) {
-    be(out, s.size(), 2);
-    out.insert(out.end(), s.begin(), s.end());
-}
-
-void members(Bytes& out, const std::vector<std::pair<std::string, Bytes>>& m, bool end) {
-    for (const auto& [n, v] : m) {
-        name(out, n);
-        append(out, v);
-    }
-    if (end) out.insert(out.end(), {0, 0, 9});
-}
-
 }  // namespace
-
-namespace amf {
-
-Bytes number(double v) {
-    Bytes out{0};
-    be(out, std::bit_cast<std::uint64_t>(v), 8);
-    return out;
-}
-Bytes boolean(bool v) {
-    return {1, std::uint8_t(v)};
-}
-Bytes string(const std::string& v) {
-    Bytes out{2};
-    name(out, v);
-    return out;
-}
-Bytes null() {
-    return {5};
-}
-Bytes object(const std::vector<std::pair<std::string, Bytes>>& m, bool endMarker) {
-    Bytes out{3};
-    members(out, m, endMarker);
-    return out;
-}
-Bytes ecmaArray(const std::vector<std::pair<std::string, Bytes>>& m, bool endMarker) {
-    Bytes out{8};
-    be(out, m.size(), 4);
-    members(out, m, endMarker);
-    return out;
-}
-Bytes strictArray(const std::vector<Bytes>& elements) {
-    Bytes out{10};
-    be(out, elements.size(), 4);
-    for (const Bytes& e : elements) append(out, e);
-    return out;
-}
-
-}  // namespace amf
 
 FlvBuilder::FlvBuilder(bool audio, bool video) {
     out_ = {'F', 'L', 'V', 1, std::uint8_t((audio ? 4 : 0) | (video ? 1 : 0))};
@@ -92,9 +40,7 @@ FlvBuilder& FlvBuilder::video(std::uint32_t timestamp, int frameType, int codec,
     return tag(9, timestamp, body);
 }
 
-FlvBuilder& FlvBuilder::metadata(const std::vector<std::pair<std::string, Bytes>>& m) {
-    Bytes body = amf::string("onMetaData");
-    append(body, amf::ecmaArray(m));
+FlvBuilder& FlvBuilder::script(const Bytes& body) {
     return tag(18, 0, body);
 }
 

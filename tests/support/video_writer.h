@@ -1,6 +1,6 @@
 #pragma once
 
-// Video for tests: FLV files built tag by tag (AMF0 values for script tags), and the movie
+// Video for tests: FLV files built tag by tag, and the movie
 // tags that embed a video stream (DefineVideoStream, VideoFrame), with a movie that shows one
 // stream frame per movie frame as a Flash-made movie does.
 
@@ -14,19 +14,6 @@
 
 namespace swf::testing {
 
-// AMF0 values, written as script tags hold them.
-namespace amf {
-Bytes number(double v);
-Bytes boolean(bool v);
-Bytes string(const std::string& v);
-Bytes null();
-// An object or an ECMA array of (name, value bytes) members, with the end marker unless
-// left out.
-Bytes object(const std::vector<std::pair<std::string, Bytes>>& members, bool endMarker = true);
-Bytes ecmaArray(const std::vector<std::pair<std::string, Bytes>>& members, bool endMarker = true);
-Bytes strictArray(const std::vector<Bytes>& elements);
-}  // namespace amf
-
 class FlvBuilder {
   public:
     explicit FlvBuilder(bool audio = false, bool video = true);
@@ -36,8 +23,8 @@ class FlvBuilder {
                     std::int64_t previousSize = -1);
     // A video tag: frame type and codec in the first byte, then the packet.
     FlvBuilder& video(std::uint32_t timestamp, int frameType, int codec, const Bytes& packet);
-    // onMetaData with the given members.
-    FlvBuilder& metadata(const std::vector<std::pair<std::string, Bytes>>& members);
+    // A script tag (its AMF0 values already encoded).
+    FlvBuilder& script(const Bytes& body);
     FlvBuilder& raw(const Bytes& bytes);
     const Bytes& bytes() const { return out_; }
 

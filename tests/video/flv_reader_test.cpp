@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "swf/format/amf0.h"
 #include "swf/video/flv_file.h"
 #include "swf/video/flv_reader.h"
 #include "video_writer.h"
@@ -14,7 +15,7 @@ namespace {
 
 using testing::Bytes;
 using testing::FlvBuilder;
-namespace amf = testing::amf;
+using amf0::Value;
 
 struct ReadTag {
     int type;
@@ -57,15 +58,24 @@ bool warned(const Read& r, const std::string& what) {
                        [&](const std::string& w) { return w.find(what) != std::string::npos; });
 }
 
+Bytes metadataBody(std::vector<amf0::Property> members, const char* name = "onMetaData",
+                   bool ecmaArray = true) {
+    amf0::Encoder e;
+    e.writeValue(Value::makeString(name));
+    e.writeValue(ecmaArray ? Value::makeEcmaArray(std::move(members))
+                           : Value::makeObject(std::move(members)));
+    return e.take();
+}
+
 Bytes sampleFile() {
     FlvBuilder flv(true, true);
-    flv.metadata({{"duration", amf::number(2.5)},
-                  {"width", amf::number(320)},
-                  {"height", amf::number(240)},
-                  {"framerate", amf::number(25)},
-                  {"videocodecid", amf::number(2)},
-                  {"stereo", amf::boolean(true)},
-                  {"encoder", amf::string("test")}});
+    flv.script(metadataBody({{"duration", Value::makeNumber(2.5)},
+                             {"width", Value::makeNumber(320)},
+                             {"height", Value::makeNumber(240)},
+                             {"framerate", Value::makeNumber(25)},
+                             {"videocodecid", Value::makeNumber(2)},
+                             {"stereo", Value::makeBoolean(true)},
+                             {"encoder", Value::makeString("test")}}));
     flv.tag(8, 0, {0x2E, 1, 2, 3});
     flv.video(0, 1, 2, {10, 11, 12});
     flv.video(40, 2, 2, {13});
@@ -107,8 +117,8 @@ TEST(FlvFile, IndexesVideoAndReadsMetadata) {
     EXPECT_EQ(f.metadata->frameRate, 25);
     EXPECT_EQ(f.metadata->videoCodecId, 2);
     EXPECT_EQ(f.metadata->audioCodecId, -1);
-    ASSERT_NE(f.metadata->values.get("encoder"), nullptr);
-    EXPECT_EQ(f.metadata->values.get("encoder")->string, "test");
+    ASSERT_NE(f.metadata->values.find("encoder"), nullptr);
+    EXPECT_EQ(f.metadata->values.find("encoder")->text, "test");
     EXPECT_EQ(f.audioTags, 1u);
     ASSERT_EQ(f.video.size(), 3u);
     EXPECT_TRUE(f.video[0].key);
@@ -118,6 +128,20 @@ TEST(FlvFile, IndexesVideoAndReadsMetadata) {
     // Views into the caller's bytes.
     EXPECT_GE(f.video[0].packet.data(), file.data());
     EXPECT_LT(f.video[0].packet.data(), file.data() + file.size());
+}
+
+TEST(FlvMetadata, OnlyOnMetaDataIsMetadataAndDamageIsNone) {
+    const std::vector<amf0::Property> members = {{"duration", Value::makeNumber(4)}};
+    EXPECT_FALSE(readMetadata(metadataBody(members, "onCuePoint")));
+    ASSERT_TRUE(readMetadata(metadataBody(members, "onMetaData", false)));
+    EXPECT_EQ(readMetadata(metadataBody(members, "onMetaData", false))->duration, 4);
+    Bytes cut = metadataBody(members);
+    cut.resize(cut.size() - 5);
+    EXPECT_FALSE(readMetadata(cut));
+    amf0::Encoder notObject;
+    notObject.writeValue(Value::makeString("onMetaData"));
+    notObject.writeValue(Value::makeNull());
+    EXPECT_FALSE(readMetadata(notObject.bytes()));
 }
 
 struct DamageCase {
