@@ -1,6 +1,5 @@
 #include "video_writer.h"
 
-
 namespace swf::testing {
 
 namespace {

@@ -13,9 +13,9 @@
 namespace swf::video {
 namespace {
 
+using amf0::Value;
 using testing::Bytes;
 using testing::FlvBuilder;
-using amf0::Value;
 
 struct ReadTag {
     int type;
