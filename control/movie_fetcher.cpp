@@ -76,7 +76,12 @@ std::optional<QString> MovieFetcher::webAddressProblem(const QUrl& url) {
 }
 
 void MovieFetcher::start(const QUrl& url) {
+    start(url, FetchRequest());
+}
+
+void MovieFetcher::start(const QUrl& url, const FetchRequest& what) {
     cancel();
+    fetchRequest_ = what;
     running_ = true;
     url_ = url;
     visited_ = {url};
@@ -115,7 +120,13 @@ void MovieFetcher::request(const QUrl& url) {
     request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
-    reply_ = network_->get(request);
+    for (const auto& [name, value] : fetchRequest_.headers) request.setRawHeader(name, value);
+    if (fetchRequest_.method == "POST") {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, fetchRequest_.contentType);
+        reply_ = network_->post(request, fetchRequest_.body);
+    } else {
+        reply_ = network_->get(request);
+    }
     connect(reply_, &QNetworkReply::metaDataChanged, this, &MovieFetcher::onHeaders);
     connect(reply_, &QNetworkReply::readyRead, this, &MovieFetcher::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &MovieFetcher::onFinished);
@@ -249,6 +260,17 @@ void MovieFetcher::followRedirect() {
         fail(QStringLiteral("%1 was redirected more than %2 times.")
                  .arg(addressText(visited_.first()), QString::number(limits_.maxRedirects)));
         return;
+    }
+    if (redirectCheck_) {
+        if (auto refused = redirectCheck_(target)) {
+            fail(*refused);
+            return;
+        }
+    }
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 307 && status != 308) {
+        fetchRequest_.method = "GET";
+        fetchRequest_.body.clear();
     }
     visited_.append(target);
     releaseReply();

@@ -13,7 +13,9 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -28,6 +30,14 @@ struct MovieFetchLimits {
     std::chrono::milliseconds connectTimeout = std::chrono::seconds(20);
     // Time allowed without a single byte once the answer has begun.
     std::chrono::milliseconds stallTimeout = std::chrono::seconds(30);
+};
+
+// What is sent: a plain GET by default; movies' data loads may POST a body and add headers.
+struct FetchRequest {
+    QByteArray method = "GET";  // "GET" or "POST"
+    QByteArray body;            // POST only
+    QByteArray contentType = "application/x-www-form-urlencoded";
+    QList<std::pair<QByteArray, QByteArray>> headers;
 };
 
 // What the first bytes of a download say about whether it is a movie.
@@ -52,6 +62,11 @@ class MovieFetcher : public QObject {
     // Begins a download, cancelling any earlier one. A refused address ends in failed(), which is
     // emitted from the event loop like every other outcome, never from inside start().
     void start(const QUrl& url);
+    void start(const QUrl& url, const FetchRequest& what);
+    // Asked before each redirect is followed; a message refuses it and ends the download with
+    // that message. A 301, 302 or 303 after a POST continues as a GET, as browsers do.
+    using RedirectCheck = std::function<std::optional<QString>(const QUrl& target)>;
+    void setRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
     // Stops the download without emitting anything further.
     void cancel();
 
@@ -83,6 +98,8 @@ class MovieFetcher : public QObject {
     QNetworkAccessManager* network_;
     QNetworkReply* reply_ = nullptr;
     MovieFetchLimits limits_;
+    FetchRequest fetchRequest_;
+    RedirectCheck redirectCheck_;
     QUrl url_;
     QList<QUrl> visited_;  // the addresses of this download, first to current
     QByteArray bytes_;

@@ -52,10 +52,28 @@ class QtHttpTestServer::Connection : public QObject {
             if (request_.size() > kMaxRequestHead) socket_->abort();
             return;
         }
+        // A body announced by Content-Length is read whole before answering.
+        RecordedRequest recorded;
+        const QList<QByteArray> lines = request_.left(end).split('\n');
+        qint64 bodyLength = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0) continue;
+            recorded.headers.emplace_back(line.left(colon).trimmed().toLower(),
+                                          line.mid(colon + 1).trimmed());
+            if (recorded.headers.back().first == "content-length")
+                bodyLength = recorded.headers.back().second.toLongLong();
+        }
+        if (request_.size() < end + 4 + bodyLength) return;
+        recorded.body = request_.mid(end + 4, bodyLength);
         answered_ = true;
         QList<QByteArray> requestLine = request_.left(request_.indexOf("\r\n")).split(' ');
+        recorded.method = requestLine.value(0);
         QByteArray path = requestLine.size() >= 2 ? requestLine[1] : QByteArray("/");
+        recorded.target = path;
         if (qsizetype query = path.indexOf('?'); query >= 0) path.truncate(query);
+        server_->recorded_.push_back(std::move(recorded));
         server_->respond(socket_, path);
     }
 

@@ -57,6 +57,20 @@ struct HttpRoute {
     HttpRoute& silent();
 };
 
+// A request as the server read it.
+struct RecordedRequest {
+    QByteArray method;
+    QByteArray target;                                       // path and query, as sent
+    std::vector<std::pair<QByteArray, QByteArray>> headers;  // names lowercase
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const {
+        for (const auto& [n, v] : headers)
+            if (n == name) return v;
+        return {};
+    }
+};
+
 class QtHttpTestServer : public QObject {
     Q_OBJECT
   public:
@@ -73,6 +87,8 @@ class QtHttpTestServer : public QObject {
     QUrl url(const QByteArray& path, const QString& scheme = QStringLiteral("http")) const;
     quint16 port() const { return server_.serverPort(); }
     int requestCount(const QByteArray& path) const { return requests_.value(path); }
+    // Every request read, in order.
+    const std::vector<RecordedRequest>& requests() const { return recorded_; }
 
     // A port on 127.0.0.1 where nothing listens: bound once to pick it, then released.
     static quint16 closedPort();
@@ -87,6 +103,7 @@ class QtHttpTestServer : public QObject {
     QTimer lifetime_;
     QHash<QByteArray, HttpRoute> routes_;
     QHash<QByteArray, int> requests_;
+    std::vector<RecordedRequest> recorded_;
     QByteArray greeting_;
 };
 
