@@ -1,11 +1,13 @@
 #pragma once
 
 // Everything a person answers goes through one replaceable interface: message boxes, the beep,
-// the file-open dialog, the help viewer and the moment a modal window waits for its user. The
+// the file-open dialog, the help viewer, yes/no questions, addresses handed to the desktop and
+// the moment a modal window waits for its user. The
 // player uses the real Qt versions; tests install a ScriptedInteraction that records and answers
 // them with no person present. Windows themselves stay real widgets either way.
 
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -31,6 +33,12 @@ struct FileOpenRequest {
     QString fileName;  // the name the dialog starts from
 };
 
+// A yes/no question (a movie's link: "Open this address in your browser?").
+struct QuestionRequest {
+    QString text;
+    QString caption;
+};
+
 enum class HelpCommand { Contents, PartialKeySearch };
 
 struct HelpRequest {
@@ -51,6 +59,10 @@ class Interaction {
     // A modal window has just been shown and waits for its user; the runtime runs its event loop
     // afterwards unless the window was unloaded meanwhile.
     virtual void modalShown(Form& form) = 0;
+    // True when the person answered Yes.
+    virtual bool askYesNo(const QuestionRequest& request) = 0;
+    // Hands an address to the desktop (the browser, the mail program); false when it could not.
+    virtual bool openExternal(const QUrl& url) = 0;
 };
 
 Interaction& interaction();

@@ -4,6 +4,7 @@
 #include "host/runtime.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -45,6 +46,17 @@ bool QtInteraction::showHelp(const HelpRequest& request) {
     if (request.file.isEmpty() || !QFileInfo(request.file).isFile()) return false;
     openHelpWindow(request);
     return true;
+}
+
+bool QtInteraction::askYesNo(const QuestionRequest& request) {
+    QMessageBox box(QMessageBox::Question, request.caption, request.text,
+                    QMessageBox::Yes | QMessageBox::No, frameWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool QtInteraction::openExternal(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 namespace {

@@ -13,6 +13,8 @@ class QtInteraction : public Interaction {
     QString openFile(const FileOpenRequest& request) override;
     bool showHelp(const HelpRequest& request) override;
     void modalShown(Form&) override {}
+    bool askYesNo(const QuestionRequest& request) override;
+    bool openExternal(const QUrl& url) override;
 };
 
 // Turns "Text (*.a)|*.a|All (*.*)|*.*" into Qt's "Text (*.a);;All (*.*)" form.

@@ -45,4 +45,17 @@ void ScriptedInteraction::modalShown(Form& form) {
     script(form);
 }
 
+bool ScriptedInteraction::askYesNo(const QuestionRequest& request) {
+    questions.push_back(request);
+    if (questionAnswers.empty()) return false;
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedInteraction::openExternal(const QUrl& url) {
+    openedAddresses.push_back(url);
+    return openSucceeds;
+}
+
 }  // namespace host::testing

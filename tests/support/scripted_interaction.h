@@ -1,7 +1,8 @@
 #pragma once
 
 // The interaction tests install: it records every message box, beep, file dialog and help
-// request, answers file dialogs from a queue and runs a scripted action when a modal window is
+// request, answers file dialogs and yes/no questions from queues, keeps the addresses it was
+// asked to open (and opens none), and runs a scripted action when a modal window is
 // shown. A modal window with no script is unloaded, as a person closing it would.
 
 #include "host/interaction.h"
@@ -27,12 +28,18 @@ class ScriptedInteraction : public Interaction {
     std::optional<RuntimeError> helpFailure;  // raised by the next help request
     std::vector<QString> modalWindows;        // class names, in the order they were shown
     std::deque<std::function<void(Form&)>> modalScripts;
+    std::vector<QuestionRequest> questions;
+    std::deque<bool> questionAnswers;  // an empty queue answers No
+    std::vector<QUrl> openedAddresses;
+    bool openSucceeds = true;
 
     void messageBox(const MessageBoxRequest& request) override;
     void beep() override { ++beeps; }
     QString openFile(const FileOpenRequest& request) override;
     bool showHelp(const HelpRequest& request) override;
     void modalShown(Form& form) override;
+    bool askYesNo(const QuestionRequest& request) override;
+    bool openExternal(const QUrl& url) override;
 };
 
 }  // namespace host::testing
