@@ -114,10 +114,7 @@ int MovieLoader::load(const QString& address, const FetchRequest& request) {
 }
 
 void MovieLoader::cancel(int id) {
-    if (auto it = jobs_.find(id); it != jobs_.end()) {
-        if (it->second->fetcher) it->second->fetcher.release()->deleteLater();
-        jobs_.erase(it);
-    }
+    endJob(id);
     std::erase_if(events_, [id](const LoadEvent& e) { return e.id == id; });
 }
 
@@ -296,11 +293,17 @@ void MovieLoader::push(LoadEvent event) {
             Qt::QueuedConnection);
 }
 
-void MovieLoader::fail(int id, const QString& message) {
+bool MovieLoader::endJob(int id) {
     auto it = jobs_.find(id);
-    if (it == jobs_.end()) return;
+    if (it == jobs_.end()) return false;
+    // The fetcher may be the one emitting right now.
     if (it->second->fetcher) it->second->fetcher.release()->deleteLater();
     jobs_.erase(it);
+    return true;
+}
+
+void MovieLoader::fail(int id, const QString& message) {
+    if (!endJob(id)) return;
     LoadEvent e;
     e.id = id;
     e.type = LoadEvent::Type::Failed;
@@ -309,10 +312,7 @@ void MovieLoader::fail(int id, const QString& message) {
 }
 
 void MovieLoader::complete(int id, const QByteArray& bytes, const QUrl& url) {
-    auto it = jobs_.find(id);
-    if (it == jobs_.end()) return;
-    if (it->second->fetcher) it->second->fetcher.release()->deleteLater();
-    jobs_.erase(it);
+    if (!endJob(id)) return;
     LoadEvent e;
     e.id = id;
     e.type = LoadEvent::Type::Completed;

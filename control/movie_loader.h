@@ -88,6 +88,7 @@ class MovieLoader : public QObject {
     void onPolicyArrived(const QString& key, const QUrl& policyUrl, const QByteArray* bytes);
     std::optional<QString> redirectProblem(int id, const QUrl& target);
     void push(LoadEvent event);
+    bool endJob(int id);  // false when the load had ended already
     void fail(int id, const QString& message);
     void complete(int id, const QByteArray& bytes, const QUrl& url);
 
