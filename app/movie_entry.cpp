@@ -45,8 +45,10 @@ QString droppedEntry(const QMimeData& data) {
     }
     if (data.hasText()) {
         const QString text = data.text().trimmed();
-        if (!text.contains(QLatin1Char('\n')) && isWebUrl(QUrl(text, QUrl::StrictMode)))
-            return bounded(text);
+        if (text.contains(QLatin1Char('\n'))) return {};
+        const QUrl url(text, QUrl::StrictMode);
+        if (const QString path = localPath(url); !path.isEmpty()) return bounded(path);
+        if (isWebUrl(url)) return bounded(text);
     }
     return {};
 }

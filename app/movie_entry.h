@@ -14,7 +14,7 @@ namespace app {
 QString entryFromDesktop(const QString& text);
 
 // The entry a drag carries: its first URL (a local file as its path, an http or https address
-// as written), or else its text when that is one web address. Empty when it carries nothing
+// as written), or else its text when that is one such URL. Empty when it carries nothing
 // the player opens, or an entry longer than the dialog's box takes.
 QString droppedEntry(const QMimeData& data);
 

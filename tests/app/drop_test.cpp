@@ -171,6 +171,8 @@ const DropCase kDropCases[] = {
      [] { return urlData(QUrl::fromLocalFile("/m/intro.swf")).release(); }, false},
     {"LocalFileWithABlankInItsName", "/m/my movie.swf",
      [] { return urlData(QUrl("file:///m/my%20movie.swf")).release(); }, false},
+    {"FileUrlAsText", "/m/a b.swf", [] { return textData("file:///m/a%20b.swf").release(); },
+     false},
     {"WebAddressAsAUrl", "http://example.org/games/a.swf",
      [] { return urlData(QUrl("http://example.org/games/a.swf")).release(); }, false},
     {"WebAddressAsText", "https://example.org/a.swf?x=1",

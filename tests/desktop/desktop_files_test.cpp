@@ -31,6 +31,8 @@ TEST(DesktopEntry, OpensBothMovieTypesFromAFileOrAWebAddress) {
     // file: URL; the program takes all three.
     EXPECT_EQ(entry.value("Exec"), "quelmar %u");
     EXPECT_EQ(entry.value("TryExec"), "quelmar");
+    // KDE hands over these addresses as they are, and a file of any other kind as a local copy.
+    EXPECT_EQ(entry.value("X-KDE-Protocols"), "http,https");
     QStringList types = listValue(entry.value("MimeType"));
     types.sort();
     QStringList expected = kMovieTypes;
