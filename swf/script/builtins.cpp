@@ -51,6 +51,7 @@ void installBuiltins(Vm& vm) {
     installGlobalFunctions(vm);
     installTimers(vm);
     installPlaceholders(vm);
+    installMovieClip(vm);
 }
 
 }  // namespace swf::script

@@ -52,5 +52,6 @@ void installBroadcaster(Vm& vm);
 void installGlobalFunctions(Vm& vm);
 void installTimers(Vm& vm);
 void installPlaceholders(Vm& vm);
+void installMovieClip(Vm& vm);
 
 }  // namespace swf::script

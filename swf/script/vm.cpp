@@ -216,8 +216,9 @@ bool Vm::callMethod(Object* obj, std::string_view name, std::span<const Value> a
     return called;
 }
 
-bool Vm::callFunction(const Value& fn, const Value& thisValue, std::span<const Value> args) {
-    return guarded([&] { call(fn, thisValue, args); });
+bool Vm::callFunction(const Value& fn, const Value& thisValue, std::span<const Value> args,
+                      Object* home) {
+    return guarded([&] { call(fn, thisValue, args, home); });
 }
 
 // ---- Calls ------------------------------------------------------------------------------------
@@ -416,6 +417,7 @@ void Vm::markRoots(Tracer& t) {
         t.markAll(timer.args);
     }
     for (String* s : smallIntegers_) t.mark(s);
+    if (rootTracer_) rootTracer_(t);
 }
 
 void Vm::collectGarbage() {

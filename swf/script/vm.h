@@ -103,7 +103,8 @@ class Vm {
     // Calls obj[name](args) if it is a function; false if there is none or scripts are
     // stopped.
     bool callMethod(Object* obj, std::string_view name, std::span<const Value> args = {});
-    bool callFunction(const Value& fn, const Value& thisValue, std::span<const Value> args = {});
+    bool callFunction(const Value& fn, const Value& thisValue, std::span<const Value> args = {},
+                      Object* home = nullptr);
     // Runs due intervals and timeouts (the host calls it once per frame).
     void runTimers();
 
@@ -242,6 +243,7 @@ class Vm {
     int addTimer(Value fn, Value thisValue, String* method, double delayMs, bool repeat,
                  std::vector<Value> args);
     void clearTimer(int id);
+    bool hasTimers() const { return !timers_.empty(); }
 
     // ---- Memory -------------------------------------------------------------------------
     // Keeps a value reachable while native code that made it runs script.
@@ -258,6 +260,8 @@ class Vm {
     // Roots the host holds (clip objects the player keeps); counted, so add and remove pair.
     void addRoot(GcCell* cell);
     void removeRoot(GcCell* cell);
+    // Marks what an embedder holds in bulk (the binding's clip objects) at each collection.
+    void setRootTracer(std::function<void(Tracer&)> tracer) { rootTracer_ = std::move(tracer); }
     void collectGarbage();
 
     // Call depth now (for the recursion limit) and the frames running.
@@ -303,6 +307,7 @@ class Vm {
     Value thrown_;
     std::vector<Value> tempRoots_;
     std::vector<std::pair<GcCell*, int>> hostRoots_;
+    std::function<void(Tracer&)> rootTracer_;
     std::mt19937_64 random_;
 
     struct Timer {

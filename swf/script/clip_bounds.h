@@ -1,0 +1,32 @@
+#pragma once
+
+// The extent of an instance as scripts measure it (_width, _height, getBounds, hitTest): the
+// bounds of its character's definition, and for clips and buttons those of their children,
+// in twips.
+
+#include <optional>
+
+#include "swf/format/geometry.h"
+#include "swf/player/display_list.h"
+
+namespace swf::script {
+
+struct Box {
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    double width() const { return xMax - xMin; }
+    double height() const { return yMax - yMin; }
+};
+
+// The box of an affine map applied to a box.
+Box transformed(const Box& b, const Matrix& m);
+// In the instance's own coordinates; empty for an instance with nothing to measure.
+std::optional<Box> ownBounds(const DisplayObject& instance);
+// In its parent's coordinates (through its matrix).
+std::optional<Box> boundsInParent(const DisplayObject& instance);
+// The matrix from the instance's coordinates to the stage's.
+Matrix toStage(const DisplayObject& instance);
+Matrix concat(const Matrix& outer, const Matrix& inner);
+// The inverse (an identity for a singular matrix).
+Matrix inverted(const Matrix& m);
+
+}  // namespace swf::script

@@ -1,0 +1,225 @@
+#include "swf/script/script_engine.h"
+
+#include <algorithm>
+
+#include "swf/player/movie_clip.h"
+
+namespace swf::script {
+
+ScriptEngine::ScriptEngine(std::shared_ptr<const Movie> movie, Settings settings,
+                           ScriptHost& host)
+    : movie_(std::move(movie)), host_(host) {
+    settings.swfVersion = movie_->header.version;
+    actionScript3_ = movie_->isActionScript3();
+    vm_ = std::make_unique<Vm>(settings, static_cast<ScriptHost&>(*this));
+    vm_->setRootTracer([this](Tracer& t) { markRoots(t); });
+    onEnterFrame_ = vm_->key("onEnterFrame");
+    onLoad_ = vm_->intern("onLoad");
+    onUnload_ = vm_->intern("onUnload");
+    vm_->addRoot(onEnterFrame_);
+    vm_->addRoot(onLoad_);
+    vm_->addRoot(onUnload_);
+    for (const AssetName& e : movie_->exports) linkage_.emplace(e.id, e.name);
+}
+
+ScriptEngine::~ScriptEngine() = default;
+
+void ScriptEngine::markRoots(Tracer& t) {
+    for (ClipRef* c : bySlot_) t.mark(c);
+    for (const Unload& u : unloads_) t.mark(u.clip);
+}
+
+void ScriptEngine::setQuality(std::string q) {
+    for (char& c : q) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (q == "LOW" || q == "MEDIUM" || q == "HIGH" || q == "BEST") quality_ = q;
+}
+
+ClipRef* ScriptEngine::clipFor(DisplayObject& instance) {
+    const InstanceHandle h = instance.handle();
+    if (h.slot >= bySlot_.size()) bySlot_.resize(h.slot + 1, nullptr);
+    ClipRef*& slot = bySlot_[h.slot];
+    if (slot && slot->handle() == h) return slot;
+    Object* proto = vm_->clipPrototype();
+    const InstanceKind kind = instance.kind();
+    if (kind == InstanceKind::Button || kind == InstanceKind::EditText) {
+        const char* cls = kind == InstanceKind::Button ? "Button" : "TextField";
+        const Value ctor = vm_->getMember(Value::object(vm_->global()), vm_->intern(cls));
+        const Value p = vm_->getMember(ctor, vm_->names().prototype);
+        if (p.isObject()) proto = p.asObject();
+    }
+    slot = vm_->make<ClipRef>(proto, *this, h, kind);
+    return slot;
+}
+
+std::shared_ptr<const CodeBlock> ScriptEngine::codeFor(std::span<const std::uint8_t> bytes) {
+    auto it = code_.find(bytes.data());
+    if (it != code_.end() && it->second->bytes.size() == bytes.size()) return it->second;
+    auto block = std::make_shared<CodeBlock>();
+    block->owner = movie_;
+    block->bytes = bytes;
+    block->swfVersion = movie_->header.version;
+    code_[bytes.data()] = block;
+    return block;
+}
+
+ClipObject* ScriptEngine::level(int n) {
+    if (!player_) return nullptr;
+    DisplayObject* o = player_->level(n);
+    return o ? clipFor(*o) : nullptr;
+}
+
+Value ScriptEngine::classFor(std::uint16_t characterId) {
+    auto range = linkage_.equal_range(characterId);
+    for (auto it = range.first; it != range.second; ++it) {
+        const Value ctor = vm_->getMember(Value::object(vm_->registry()), vm_->intern(it->second));
+        if (ctor.isObject()) return ctor;
+    }
+    return Value();
+}
+
+void ScriptEngine::attached(Player& player) {
+    player_ = &player;
+}
+
+void ScriptEngine::instanceCreated(DisplayObject& instance) {
+    if (actionScript3_ || instance.kind() != InstanceKind::Clip) return;
+    ClipRef* ref = clipFor(instance);
+    // A registered class makes the instance one of its own; the constructor runs with the
+    // load event (or at once, for what attachMovie makes).
+    const Value ctor = classFor(instance.characterId);
+    if (!ctor.isObject()) return;
+    const Value proto = vm_->getMember(ctor, vm_->names().prototype);
+    if (proto.isObject()) ref->setProto(proto.asObject());
+    ref->pendingConstructor = ctor;
+    if (hasHandler(*ref, onEnterFrame_)) instance.setWantsEnterFrame(true);
+}
+
+bool ScriptEngine::hasHandler(ClipRef& clip, String* name) {
+    return vm_->hasProperty(&clip, name);
+}
+
+void ScriptEngine::construct(ClipRef& clip) {
+    if (!clip.pendingConstructor.isObject()) return;
+    const Value ctor = clip.pendingConstructor;
+    clip.pendingConstructor = Value();
+    Vm::Rooted keep(*vm_, ctor);
+    vm_->defineOwn(&clip, vm_->names().protoConstructor, ctor, kDontEnum);
+    const Value proto = vm_->getMember(ctor, vm_->names().prototype);
+    Object* home = proto.objectOrNull();
+    vm_->callFunction(ctor, Value::object(&clip), {}, home);
+}
+
+void ScriptEngine::runClipEvents(ClipRef& clip, std::span<const ClipAction> actions,
+                                 std::uint32_t events) {
+    for (const ClipAction& a : actions) {
+        if ((a.events & events) && !a.actions.empty()) vm_->runActions(codeFor(a.actions), &clip);
+    }
+}
+
+void ScriptEngine::runInitAction(MovieClip& timeline, const DoInitAction& action) {
+    if (actionScript3_) return;
+    vm_->runActions(codeFor(action.actions), clipFor(timeline.instance()));
+}
+
+void ScriptEngine::clipLoaded(DisplayObject& instance) {
+    if (actionScript3_) return;
+    ClipRef* clip = clipFor(instance);
+    Vm::Rooted keep(*vm_, Value::object(clip));
+    runClipEvents(*clip, instance.clipActions, kClipInitialize | kClipConstruct);
+    construct(*clip);
+    if (DisplayObject* o = clip->instance()) runClipEvents(*clip, o->clipActions, kClipLoad);
+    if (clip->isLive()) vm_->callMethod(clip, "onLoad");
+    if (DisplayObject* o = clip->instance(); o && hasHandler(*clip, onEnterFrame_)) {
+        o->setWantsEnterFrame(true);
+    }
+}
+
+void ScriptEngine::enterFrame(DisplayObject& instance) {
+    if (actionScript3_) return;
+    ClipRef* clip = clipFor(instance);
+    Vm::Rooted keep(*vm_, Value::object(clip));
+    runClipEvents(*clip, instance.clipActions, kClipEnterFrame);
+    if (clip->isLive()) vm_->callMethod(clip, "onEnterFrame");
+}
+
+void ScriptEngine::runFrameScript(MovieClip& timeline, std::span<const std::uint8_t> actions) {
+    if (actionScript3_) return;
+    vm_->runActions(codeFor(actions), clipFor(timeline.instance()));
+}
+
+void ScriptEngine::instanceRemoved(DisplayObject& instance) {
+    const InstanceHandle h = instance.handle();
+    if (h.slot >= bySlot_.size()) return;
+    ClipRef* clip = bySlot_[h.slot];
+    if (!clip || clip->handle() != h) return;
+    bySlot_[h.slot] = nullptr;
+    bool wanted = false;
+    for (const ClipAction& a : instance.clipActions) wanted |= (a.events & kClipUnload) != 0;
+    if (wanted || hasHandler(*clip, onUnload_)) unloads_.push_back({clip, instance.clipActions});
+}
+
+bool ScriptEngine::runQueued() {
+    bool ran = false;
+    const double now = host_.elapsedMs();
+    if (now != timersRunAt_) {
+        timersRunAt_ = now;
+        vm_->runTimers();
+    }
+    while (!unloads_.empty()) {
+        const Unload u = unloads_.front();
+        unloads_.pop_front();
+        Vm::Rooted keep(*vm_, Value::object(u.clip));
+        runClipEvents(*u.clip, u.actions, kClipUnload);
+        vm_->callMethod(u.clip, "onUnload");
+        ran = true;
+    }
+    return ran;
+}
+
+bool ScriptEngine::wantsTicks() const {
+    return vm_->hasTimers();
+}
+
+namespace {
+
+void copyProperties(Vm& vm, const Value& from, Object* to) {
+    Object* source = from.objectOrNull();
+    if (!source) return;
+    for (String* name : vm.enumerate(source)) {
+        const Value v = vm.getMember(from, name);
+        Vm::Rooted keep(vm, v);
+        vm.setMember(to, name, v);
+    }
+}
+
+}  // namespace
+
+ClipRef* ScriptEngine::attachClip(Vm& vm, ClipRef& parent, std::string_view linkage,
+                                  std::string_view name, int depth, const Value& init) {
+    MovieClip* t = parent.timeline();
+    if (!t || !player_) return nullptr;
+    const auto id = player_->exportedCharacter(linkage, vm.caseSensitive());
+    if (!id) return nullptr;
+    DisplayObject* made = t->attach(*id, name, depth);
+    if (!made) return nullptr;
+    ClipRef* clip = clipFor(*made);
+    Vm::Rooted keep(vm, Value::object(clip));
+    copyProperties(vm, init, clip);
+    construct(*clip);
+    return clip;
+}
+
+ClipRef* ScriptEngine::duplicateClip(Vm& vm, ClipRef& source, std::string_view name, int depth,
+                                     const Value& init) {
+    DisplayObject* o = source.instance();
+    if (!o || !o->parent() || !o->parent()->clip()) return nullptr;
+    DisplayObject* made = o->parent()->clip()->duplicate(*o, name, depth);
+    if (!made) return nullptr;
+    ClipRef* clip = clipFor(*made);
+    Vm::Rooted keep(vm, Value::object(clip));
+    copyProperties(vm, init, clip);
+    construct(*clip);
+    return clip;
+}
+
+}  // namespace swf::script

@@ -1,0 +1,108 @@
+#pragma once
+
+// The script machine plugged into the player: a swf::ScriptRunner that runs frame scripts,
+// init actions, clip events and handlers (onLoad, onEnterFrame, onUnload...) in the player's
+// phases, and gives each instance on stage its one script object (ClipRef).
+//
+//   auto engine = std::make_unique<swf::script::ScriptEngine>(movie, settings, host);
+//   swf::Player player(movie, limits, std::move(engine), swf::StartState::Playing);
+//
+// `host` hears trace lines, notices, fscommands and URLs, and gives the movie's clock.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "swf/format/movie.h"
+#include "swf/player/player.h"
+#include "swf/player/script_runner.h"
+#include "swf/script/clip_ref.h"
+#include "swf/script/vm.h"
+
+namespace swf::script {
+
+class ScriptEngine : public ScriptRunner, private ScriptHost {
+  public:
+    ScriptEngine(std::shared_ptr<const Movie> movie, Settings settings, ScriptHost& host);
+    ~ScriptEngine() override;
+
+    Vm& vm() { return *vm_; }
+    Player* player() const { return player_; }
+    const Movie& movie() const { return *movie_; }
+
+    // The script object of an instance (made on first use, the same one for its whole life).
+    ClipRef* clipFor(DisplayObject& instance);
+    // The action block of bytes the movie holds, ready to run (made once per block).
+    std::shared_ptr<const CodeBlock> codeFor(std::span<const std::uint8_t> bytes);
+
+    // Script-made instances: the registered class's constructor (or none) after the initial
+    // properties are copied.
+    ClipRef* attachClip(Vm& vm, ClipRef& parent, std::string_view linkage, std::string_view name,
+                        int depth, const Value& init);
+    ClipRef* duplicateClip(Vm& vm, ClipRef& source, std::string_view name, int depth,
+                           const Value& init);
+    // Runs a constructor still pending on a clip.
+    void construct(ClipRef& clip);
+
+    std::string movieUrl() const { return url_; }
+    void setMovieUrl(std::string url) { url_ = std::move(url); }
+    const std::string& quality() const { return quality_; }
+    void setQuality(std::string q);
+    String* onEnterFrameKey() { return onEnterFrame_; }
+
+    // ScriptRunner
+    void attached(Player& player) override;
+    void runInitAction(MovieClip& timeline, const DoInitAction& action) override;
+    void clipLoaded(DisplayObject& clip) override;
+    void enterFrame(DisplayObject& clip) override;
+    void runFrameScript(MovieClip& clip, std::span<const std::uint8_t> actions) override;
+    bool runQueued() override;
+    void instanceCreated(DisplayObject& instance) override;
+    void instanceRemoved(DisplayObject& instance) override;
+    bool wantsTicks() const override;
+
+  private:
+    // ScriptHost, for the machine.
+    void trace(std::string_view line) override { host_.trace(line); }
+    double elapsedMs() override { return host_.elapsedMs(); }
+    void notice(std::string_view message) override { host_.notice(message); }
+    void fsCommand(std::string_view command, std::string_view args) override {
+        host_.fsCommand(command, args);
+    }
+    void getUrl(std::string_view url, std::string_view target, int method, bool loadTarget,
+                bool loadVariables) override {
+        host_.getUrl(url, target, method, loadTarget, loadVariables);
+    }
+    ClipObject* level(int n) override;
+
+    // Runs the clip event handlers of an instance's placement for these events.
+    void runClipEvents(ClipRef& clip, std::span<const ClipAction> actions, std::uint32_t events);
+    bool hasHandler(ClipRef& clip, String* name);
+    Value classFor(std::uint16_t characterId);
+    void markRoots(Tracer& t);
+
+    std::shared_ptr<const Movie> movie_;
+    ScriptHost& host_;
+    std::unique_ptr<Vm> vm_;
+    Player* player_ = nullptr;
+    bool actionScript3_ = false;
+    std::vector<ClipRef*> bySlot_;
+    std::unordered_map<const std::uint8_t*, std::shared_ptr<const CodeBlock>> code_;
+    // Linkage names of exported characters, for registered classes.
+    std::unordered_multimap<std::uint16_t, std::string> linkage_;
+    struct Unload {
+        ClipRef* clip;
+        std::span<const ClipAction> actions;
+    };
+    std::deque<Unload> unloads_;
+    double timersRunAt_ = -1;
+    std::string url_;
+    std::string quality_ = "HIGH";
+    String* onEnterFrame_ = nullptr;
+    String* onLoad_ = nullptr;
+    String* onUnload_ = nullptr;
+};
+
+}  // namespace swf::script
