@@ -259,7 +259,10 @@ Value hitTest(Vm& vm, const CallArgs& a) {
 Value getUrlMethod(Vm& vm, const CallArgs& a) {
     const std::string method = asciiLower(stringArg(vm, a, 2));
     vm.host().getUrl(stringArg(vm, a, 0), stringArg(vm, a, 1),
-                     method == "get" ? 1 : method == "post" ? 2 : 0, false, false);
+                     method == "get"    ? 1
+                     : method == "post" ? 2
+                                        : 0,
+                     false, false);
     return Value();
 }
 
@@ -319,10 +322,9 @@ void installMovieClip(Vm& vm) {
         .method("stopDrag", nothing)
         .method("setMask", nothing, 1);
     // Drawing and the rest come with their own parts of the program.
-    for (const char* name :
-         {"lineStyle", "lineGradientStyle", "beginFill", "beginGradientFill", "beginBitmapFill",
-          "moveTo", "lineTo", "curveTo", "endFill", "clear", "attachBitmap", "attachAudio",
-          "getTextSnapshot"}) {
+    for (const char* name : {"lineStyle", "lineGradientStyle", "beginFill", "beginGradientFill",
+                             "beginBitmapFill", "moveTo", "lineTo", "curveTo", "endFill", "clear",
+                             "attachBitmap", "attachAudio", "getTextSnapshot"}) {
         c.method(name, nothing);
     }
     vm.setClipPrototype(c.prototype());

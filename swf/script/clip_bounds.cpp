@@ -80,10 +80,10 @@ Matrix concat(const Matrix& outer, const Matrix& inner) {
     r.rotateSkew1 = outer.scaleX * inner.rotateSkew1 + outer.rotateSkew1 * inner.scaleY;
     r.rotateSkew0 = outer.rotateSkew0 * inner.scaleX + outer.scaleY * inner.rotateSkew0;
     r.scaleY = outer.rotateSkew0 * inner.rotateSkew1 + outer.scaleY * inner.scaleY;
-    const double tx = outer.scaleX * inner.translateX + outer.rotateSkew1 * inner.translateY +
-                      outer.translateX;
-    const double ty = outer.rotateSkew0 * inner.translateX + outer.scaleY * inner.translateY +
-                      outer.translateY;
+    const double tx =
+        outer.scaleX * inner.translateX + outer.rotateSkew1 * inner.translateY + outer.translateX;
+    const double ty =
+        outer.rotateSkew0 * inner.translateX + outer.scaleY * inner.translateY + outer.translateY;
     r.translateX = static_cast<std::int32_t>(std::clamp(std::round(tx), -2e9, 2e9));
     r.translateY = static_cast<std::int32_t>(std::clamp(std::round(ty), -2e9, 2e9));
     return r;

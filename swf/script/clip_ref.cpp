@@ -183,9 +183,8 @@ void ClipRef::setProperty(Vm& vm, ClipProperty p, const Value& v) {
             return;
         case ClipProperty::Quality:
         case ClipProperty::HighQuality:
-            engine_.setQuality(p == ClipProperty::Quality
-                                   ? asciiLower(vm.toStdString(v))
-                                   : (vm.toNumber(v) >= 1 ? "high" : "low"));
+            engine_.setQuality(p == ClipProperty::Quality ? asciiLower(vm.toStdString(v))
+                                                          : (vm.toNumber(v) >= 1 ? "high" : "low"));
             return;
         default:
             return;  // read-only, or not kept
@@ -238,7 +237,8 @@ std::optional<int> ClipRef::frameOfLabel(std::string_view label) const {
     const auto frames = t->frames();
     for (std::size_t i = 0; i < frames.size(); ++i) {
         for (const ControlTag& tag : frames[i].tags) {
-            if (const auto* l = std::get_if<FrameLabel>(&tag); l && sameIgnoringCase(l->name, label)) {
+            if (const auto* l = std::get_if<FrameLabel>(&tag);
+                l && sameIgnoringCase(l->name, label)) {
                 return static_cast<int>(i) + 1;
             }
         }

@@ -6,8 +6,7 @@
 
 namespace swf::script {
 
-ScriptEngine::ScriptEngine(std::shared_ptr<const Movie> movie, Settings settings,
-                           ScriptHost& host)
+ScriptEngine::ScriptEngine(std::shared_ptr<const Movie> movie, Settings settings, ScriptHost& host)
     : movie_(std::move(movie)), host_(host) {
     settings.swfVersion = movie_->header.version;
     actionScript3_ = movie_->isActionScript3();

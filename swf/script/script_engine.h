@@ -23,6 +23,10 @@
 
 namespace swf::script {
 
+// What the movie window and --info say of a movie whose file says it needs ActionScript 3.
+inline constexpr std::string_view kActionScript3Notice =
+    "This movie needs ActionScript 3, which Quelmar does not run yet.";
+
 class ScriptEngine : public ScriptRunner, private ScriptHost {
   public:
     ScriptEngine(std::shared_ptr<const Movie> movie, Settings settings, ScriptHost& host);

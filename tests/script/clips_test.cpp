@@ -35,8 +35,8 @@ TEST(Clips, FrameScriptsRunOncePerFrameEnteredAndStopHolds) {
 }
 
 TEST(Clips, StopOnTheFirstFrameStaysThere) {
-    ClipRig rig(clipMovie(6, {{scriptTag("stop\npush \"start\"\ntrace")},
-                              {scriptTag("push \"never\"\ntrace")}}));
+    ClipRig rig(clipMovie(
+        6, {{scriptTag("stop\npush \"start\"\ntrace")}, {scriptTag("push \"never\"\ntrace")}}));
     EXPECT_EQ(rig.advance(20), "start");
     EXPECT_EQ(rig.player().currentFrame(), 1);
 }
@@ -66,8 +66,7 @@ TEST(Clips, GotoByLabelAndNumber) {
 }
 
 TEST(Clips, PropertiesOfANamedInstance) {
-    ClipRig rig(clipMovie(
-        7, {with(boxAndSprite(), {namedPlace(1, 2, "box", 10, 20), scriptTag(R"(
+    ClipRig rig(clipMovie(7, {with(boxAndSprite(), {namedPlace(1, 2, "box", 10, 20), scriptTag(R"(
                 push "box"
                 getVariable
                 typeof
@@ -156,8 +155,7 @@ TEST(Clips, GetPropertyAndSetPropertyByIndex) {
 
 TEST(Clips, TimelineVariablesAndPaths) {
     // The sprite's frame script reads a variable its parent set on it, and reaches back up.
-    ClipRig rig(clipMovie(
-        6, {with(boxAndSprite(R"(
+    ClipRig rig(clipMovie(6, {with(boxAndSprite(R"(
                      push "inside: "
                      push "v"
                      getVariable
@@ -179,7 +177,7 @@ TEST(Clips, TimelineVariablesAndPaths) {
                      trace
                      stop
                  )"),
-                 {namedPlace(1, 2, "box"), scriptTag(R"(
+                                   {namedPlace(1, 2, "box"), scriptTag(R"(
                      push "rootVar", "R"
                      setVariable
                      push "box"
@@ -299,8 +297,7 @@ TEST(Clips, AttachMovieWithARegisteredClass) {
         stop
     )";
     ClipRig rig(clipMovie(7, {with(boxAndSprite(), {exportTag(2, "ball"), scriptTag(setup)})}));
-    EXPECT_EQ(rig.traced(),
-              "ctor saw 3\ntrue\n5\n6\ntrue\nafter attach\nonLoad of b1");
+    EXPECT_EQ(rig.traced(), "ctor saw 3\ntrue\n5\n6\ntrue\nafter attach\nonLoad of b1");
     const DisplayObject* made = rig.player().displayList().at(5 + kScriptDepthOffset);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->name, "b1");
@@ -371,8 +368,8 @@ TEST(Clips, EnterFrameLoadAndUnloadHandlers) {
         {kLoad, "push \"load\"\ntrace"},
         {kEnterFrame, "push \"ef \"\npush \"_name\"\ngetVariable\nadd2\ntrace"},
         {kUnload, "push \"unload\"\ntrace"}};
-    ClipRig rig(clipMovie(7, {with(boxAndSprite("stop"), {namedPlace(1, 2, "box", 0, 0, events),
-                                                           scriptTag(R"(
+    ClipRig rig(clipMovie(
+        7, {with(boxAndSprite("stop"), {namedPlace(1, 2, "box", 0, 0, events), scriptTag(R"(
                                   push "_root"
                                   getVariable
                                   push "onEnterFrame"
@@ -382,20 +379,20 @@ TEST(Clips, EnterFrameLoadAndUnloadHandlers) {
                                   }
                                   setMember
                               )")}),
-                              {},
-                              {removeTag(1)},
-                              {scriptTag("stop")}}));
+            {},
+            {removeTag(1)},
+            {scriptTag("stop")}}));
     rig.advance(5);
-    EXPECT_EQ(rig.traced(), "load\nroot tick\nef box\nroot tick\nunload\nroot tick\nroot tick\nroot tick");
+    EXPECT_EQ(rig.traced(),
+              "load\nroot tick\nef box\nroot tick\nunload\nroot tick\nroot tick\nroot tick");
 }
 
 TEST(Clips, InitActionRunsOnceBeforeFrameScripts) {
-    ClipRig rig(clipMovie(
-        7, {with(boxAndSprite("push \"sprite frame\"\ntrace\nstop"),
-                 {initActionTag(2, "push \"init\"\ntrace"), namedPlace(1, 2, "a"),
-                  scriptTag("push \"root frame\"\ntrace")}),
-            {namedPlace(2, 2, "b")},
-            {scriptTag("gotoFrame 0\nplay")}}));
+    ClipRig rig(clipMovie(7, {with(boxAndSprite("push \"sprite frame\"\ntrace\nstop"),
+                                   {initActionTag(2, "push \"init\"\ntrace"), namedPlace(1, 2, "a"),
+                                    scriptTag("push \"root frame\"\ntrace")}),
+                              {namedPlace(2, 2, "b")},
+                              {scriptTag("gotoFrame 0\nplay")}}));
     rig.advance(3);
     EXPECT_EQ(rig.traced(),
               "init\nroot frame\nsprite frame\nsprite frame\nroot frame\nsprite frame");

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "avm1_assembler.h"
 #include "swf_writer.h"
 
 namespace {
@@ -112,10 +113,10 @@ TEST_F(RenderTool, FramesAreReachedByPlaying) {
     EXPECT_EQ(squareLeft(QImage(file("f-04.png")), 10), 17);
     EXPECT_FALSE(QFile::exists(file("f-01.png")));
     EXPECT_FALSE(QFile::exists(file("f-05.png")));
-    // Past the last frame is an error, not a guess.
+    // Ticks go on past the last frame as the window does: this movie loops to its first.
     const ToolRun past = runTool({movie, "--frame", "7", "-o", file("seven.png")});
-    EXPECT_EQ(past.exitCode, 1);
-    EXPECT_EQ(past.err.count('\n'), 1);
+    ASSERT_EQ(past.exitCode, 0) << past.err.toStdString();
+    EXPECT_EQ(squareLeft(QImage(file("seven.png")), 10), 2);
 }
 
 TEST_F(RenderTool, SizeFitsTheStageCentredOnTheBackground) {
@@ -241,6 +242,111 @@ TEST_F(RenderTool, InfoListsWhatIsNotDrawn) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("\"renderWarnings\": {\"scaling grid not applied\": 1}"))
         << run.out.toStdString();
+}
+
+// A sprite (id 2) holding the red square, placed as "sq" at (2, 8) on the stopped root; its
+// onEnterFrame moves it 5 pixels right a tick. The first frame traces what it sees.
+Bytes scriptedSquare(const std::string& frameScript) {
+    MovieBuilder m;
+    m.version(8).stage({0, 40 * kPx, 0, 20 * kPx}).background(128, 128, 128);
+    m.tag(kDefineShape3, squareShape(1, 4, {255, 0, 0, 255}));
+    Bytes inner;
+    Place inside;
+    inside.characterId = 1;
+    appendTag(inner, kPlaceObject2, placeObject(inside));
+    appendTag(inner, kShowFrame, {});
+    m.tag(kDefineSprite, defineSprite(2, 1, inner));
+    Place p;
+    p.characterId = 2;
+    p.depth = 1;
+    p.name = "sq";
+    p.hasMatrix = true;
+    p.matrix.translateX = 2 * kPx;
+    p.matrix.translateY = 8 * kPx;
+    m.tag(kPlaceObject2, placeObject(p));
+    Bytes actions = assemble(frameScript + R"(
+        push "sq"
+        getVariable
+        push "onEnterFrame"
+        function () {
+          push "this"
+          getVariable
+          push "_x"
+          push "this"
+          getVariable
+          push "_x"
+          getMember
+          push 5
+          add2
+          setMember
+        }
+        setMember
+        stop
+    )");
+    actions.push_back(0);
+    m.tag(kDoAction, actions);
+    m.showFrame();
+    m.showFrame();
+    return m.build();
+}
+
+TEST_F(RenderTool, ScriptsRunFromTheStartAndTicksCountFrameIntervals) {
+    const QString movie = write("scripted.swf", scriptedSquare(""));
+    // Stopped on frame 1, yet moved by its handler once per tick after the first.
+    const ToolRun run = runTool({movie, "--frames", "1-4", "-o", file("s-%d.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(squareLeft(QImage(file("s-1.png")), 10), 2);
+    EXPECT_EQ(squareLeft(QImage(file("s-2.png")), 10), 7);
+    EXPECT_EQ(squareLeft(QImage(file("s-4.png")), 10), 17);
+}
+
+TEST_F(RenderTool, TracePrintsTheScriptsLinesAndNoPicture) {
+    const QString movie = write("traced.swf", scriptedSquare(R"(
+        push "hello"
+        trace
+        push 0, 0, "Date"
+        newObject
+        push "getUTCFullYear"
+        callMethod
+        trace
+        push 0, "Math"
+        getVariable
+        push "random"
+        callMethod
+        trace
+        push 0, "getTimer"
+        callFunction
+        trace
+    )"));
+    const ToolRun run =
+        runTool({movie, "--trace", "--frames", "1-3", "--date", "2026-12-22"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_EQ(lines[0], "hello");
+    EXPECT_EQ(lines[1], "2026");
+    EXPECT_EQ(lines[3], "0");
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.png"}).isEmpty());
+    // The same run again gives the same lines, random number included.
+    EXPECT_EQ(runTool({movie, "--trace", "--frames", "1-3", "--date", "2026-12-22"}).out, run.out);
+    // --trace with -o draws as well.
+    const ToolRun both = runTool({movie, "--trace", "--frame", "2", "-o", file("t.png")});
+    ASSERT_EQ(both.exitCode, 0);
+    EXPECT_TRUE(both.out.startsWith("hello\n"));
+    EXPECT_EQ(squareLeft(QImage(file("t.png")), 10), 7);
+}
+
+TEST_F(RenderTool, InfoSaysWhenAMovieNeedsActionScript3) {
+    MovieBuilder m;
+    m.tag(kFileAttributes, fileAttributes(true, false));
+    m.showFrame();
+    const ToolRun run = runTool({write("as3.swf", m.build()), "--info"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(
+        "\"notices\": [\"This movie needs ActionScript 3, which Quelmar does not run yet.\"]"))
+        << run.out.toStdString();
+    EXPECT_EQ(runTool({write("moving.swf", movingSquare()), "--info"}).out.count("\"notices\": []"),
+              1);
 }
 
 }  // namespace

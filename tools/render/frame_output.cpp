@@ -10,6 +10,7 @@
 #include <memory>
 #include <regex>
 
+#include "playback.h"
 #include "swf/format/movie.h"
 #include "swf/player/player.h"
 #include "swf/render/renderer.h"
@@ -133,39 +134,36 @@ QByteArray pngBytes(const QImage& image) {
 
 int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& error) {
     auto shared = std::shared_ptr<const swf::Movie>(&movie, [](const swf::Movie*) {});
-    swf::Player player(shared);
+    PlaybackOptions playOptions;
+    playOptions.dateMs = job.dateMs;
+    playOptions.trace = job.trace;
+    playOptions.notices = job.notices;
+    Playback playback(shared, playOptions);
+    swf::Player& player = playback.player();
     swf::Renderer renderer(movie);
     bool scaled = false;
     const QSize size = outputSize(movie, job.size, &scaled);
-    const int frames = player.frameCount();
-    if (job.frames.last > frames) {
-        error = "frame " + std::to_string(job.frames.last) + " is past the movie's last frame (" +
-                std::to_string(frames) + ")";
-        return 1;
-    }
     const QTransform view = job.size || scaled ? swf::Renderer::showAll(player.stageRect(), size)
                                                : swf::Renderer::actualSize(player.stageRect());
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        error = "not enough memory for a " + std::to_string(size.width()) + "x" +
-                std::to_string(size.height()) + " picture";
-        return 1;
-    }
-    for (int frame = job.frames.first; frame <= job.frames.last; ++frame) {
-        // Play up to the frame as the player would, one tick per frame; a movie that stopped
-        // itself is stepped on.
-        for (int guard = 0; player.currentFrame() < frame && guard < frames; ++guard) {
-            const int before = player.currentFrame();
-            if (player.isPlaying()) player.advance();
-            if (player.currentFrame() == before) player.nextFrame();
-            if (player.currentFrame() == before) break;
+    QImage image;
+    if (job.pictures) {
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            error = "not enough memory for a " + std::to_string(size.width()) + "x" +
+                    std::to_string(size.height()) + " picture";
+            return 1;
         }
-        if (player.currentFrame() != frame) player.gotoFrame(frame);
+    }
+    // Tick N is what the window shows after N - 1 frame intervals: the movie plays from its
+    // start, scripts and all, and a movie that stops itself stays where it stopped.
+    for (int tick = 1; tick <= job.frames.last; ++tick) {
+        if (tick > 1) playback.advance();
+        if (tick < job.frames.first || !job.pictures) continue;
         {
             QPainter painter(&image);
             renderer.draw(painter, player, view, job.quality);
         }
-        const std::string path = job.range ? framePath(job.output, frame) : job.output;
+        const std::string path = job.range ? framePath(job.output, tick) : job.output;
         QFile file(QString::fromStdString(path));
         const QByteArray png = pngBytes(image);
         if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "swf/render/paint_context.h"
@@ -46,10 +47,14 @@ struct RenderJob {
     std::string output;         // PNG path or pattern
     std::optional<QSize> size;  // --size
     swf::render::Quality quality = swf::render::Quality::High;
+    bool pictures = true;             // false: play and trace only
+    std::optional<double> dateMs;     // the date scripts see
+    std::ostream* trace = nullptr;    // trace() lines
+    std::ostream* notices = nullptr;  // scripts stopped
 };
 
-// Plays the movie to each frame of the job and writes it. Returns the process exit code: 0, or
-// 1 with a one-line message in `error`.
+// Plays the movie from its start to each tick of the job and writes what it shows. Returns the
+// process exit code: 0, or 1 with a one-line message in `error`.
 int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& error);
 
 // The PNG bytes of an image, without anything that changes from run to run.

@@ -7,6 +7,7 @@
 
 #include "swf/format/movie_info.h"
 #include "swf/render/render_warnings.h"
+#include "swf/script/script_engine.h"
 
 namespace render_tool {
 
@@ -33,6 +34,18 @@ std::string withRenderWarnings(std::string json, const swf::render::RenderWarnin
     if (close == std::string::npos) return json;
     auto end = json.find_last_not_of(" \n", close - 1);
     json.insert(end + 1, ",\n  \"renderWarnings\": " + field);
+    return json;
+}
+
+// One more field: what the person watching would be told about the movie.
+std::string withNotices(std::string json, const swf::Movie& movie) {
+    std::string list = "[";
+    if (movie.isActionScript3()) list += quoted(std::string(swf::script::kActionScript3Notice));
+    list += "]";
+    const auto close = json.rfind('}');
+    if (close == std::string::npos) return json;
+    auto end = json.find_last_not_of(" \n", close - 1);
+    json.insert(end + 1, ",\n  \"notices\": " + list);
     return json;
 }
 
@@ -74,8 +87,9 @@ std::optional<LoadedMovie> loadMovie(const std::string& path, std::ostream& err)
 int printInfo(const std::string& path, std::ostream& out, std::ostream& err) {
     auto loaded = loadMovie(path, err);
     if (!loaded) return 1;
-    out << withRenderWarnings(swf::movieInfoJson(loaded->movie, loaded->storedSize),
-                              swf::render::findUndrawable(loaded->movie));
+    out << withNotices(withRenderWarnings(swf::movieInfoJson(loaded->movie, loaded->storedSize),
+                                          swf::render::findUndrawable(loaded->movie)),
+                       loaded->movie);
     return 0;
 }
 

@@ -64,6 +64,11 @@ int main(int argc, char** argv) {
         job.frames = {options.frame.value_or(1), options.frame.value_or(1)};
     }
     job.output = options.output.empty() ? defaultOutput(options.movie, job.range) : options.output;
+    // With --trace and no -o, the scripts' lines are all that is wanted.
+    job.pictures = !(options.trace && options.output.empty());
+    job.dateMs = options.date;
+    job.trace = options.trace ? &std::cout : nullptr;
+    job.notices = &std::cerr;
     if (options.size) job.size = QSize(options.size->first, options.size->second);
     job.quality = options.quality;
     const int status = quelmar_render::renderFrames(loaded->movie, job, error);

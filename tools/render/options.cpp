@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame_output.h"
+#include "playback.h"
 #include "thumbnail.h"
 
 namespace render_tool {
@@ -29,16 +30,26 @@ const std::vector<OptionSpec>& optionTable() {
              o.output = v;
              return !v.empty();
          }},
-        {"--frame", "N", "draw frame N, counting from 1 (default 1)",
+        {"--frame", "N", "draw what tick N shows, counting from 1 (default 1)",
          [](Options& o, const std::string& v) {
              o.frame = quelmar_render::parseFrame(v);
              return o.frame.has_value();
          }},
-        {"--frames", "A-B", "draw frames A to B, one file each",
+        {"--frames", "A-B", "draw ticks A to B, one file each",
          [](Options& o, const std::string& v) {
              auto range = quelmar_render::parseFrameRange(v);
              if (range) o.frames = std::pair{range->first, range->last};
              return range.has_value();
+         }},
+        {"--trace", nullptr, "print what the movie's scripts trace, one line each",
+         [](Options& o, const std::string&) {
+             o.trace = true;
+             return true;
+         }},
+        {"--date", "DATE", "the date scripts see: 2026-12-22, 2026-12-22T10:30:00 (UTC) or ms",
+         [](Options& o, const std::string& v) {
+             o.date = quelmar_render::parseDate(v);
+             return o.date.has_value();
          }},
         {"--size", "WxH", "fit the stage inside W by H pixels (default: 20 twips a pixel)",
          [](Options& o, const std::string& v) {

@@ -23,6 +23,8 @@ struct Options {
     std::optional<int> thumbnail;  // --thumbnail SIZE: MOVIE and then `output` follow
     bool help = false;             // --help
     bool version = false;          // --version
+    bool trace = false;            // --trace: trace() lines to standard output
+    std::optional<double> date;    // --date: the date scripts see, ms since 1970
 };
 
 struct UsageError {

@@ -1,0 +1,49 @@
+#pragma once
+
+// A movie played as quelmar-render plays it: from its start, scripts and events running, one
+// tick per frame interval, with nothing that changes from run to run - the clock moves one
+// frame interval a tick from 0, random numbers come from a fixed seed, and the date is fixed.
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "swf/player/player.h"
+#include "swf/script/script_engine.h"
+
+namespace quelmar_render {
+
+// The date scripts see when none is given: 2000-01-01 00:00:00 UTC.
+constexpr double kDefaultDateMs = 946684800000.0;
+
+struct PlaybackOptions {
+    std::optional<double> dateMs;     // --date, milliseconds since 1970
+    std::ostream* trace = nullptr;    // --trace: where trace() lines go
+    std::ostream* notices = nullptr;  // scripts stopped for time or memory
+};
+
+class Playback : public swf::script::ScriptHost {
+  public:
+    Playback(std::shared_ptr<const swf::Movie> movie, const PlaybackOptions& options);
+    swf::Player& player() { return *player_; }
+    // The tick shown now: 1 once the first frame is built.
+    int tick() const { return tick_; }
+    // One frame interval on.
+    void advance();
+
+  private:
+    void trace(std::string_view line) override;
+    void notice(std::string_view message) override;
+    double elapsedMs() override;
+
+    PlaybackOptions options_;
+    double intervalMs_;
+    int tick_ = 1;
+    std::unique_ptr<swf::Player> player_;
+};
+
+// "2026-12-22", "2026-12-22T10:30:00" (UTC) or milliseconds since 1970.
+std::optional<double> parseDate(const std::string& text);
+
+}  // namespace quelmar_render
