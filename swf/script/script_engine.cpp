@@ -199,7 +199,10 @@ ClipRef* ScriptEngine::attachClip(Vm& vm, ClipRef& parent, std::string_view link
     if (!t || !player_) return nullptr;
     const auto id = player_->exportedCharacter(linkage, vm.caseSensitive());
     if (!id) return nullptr;
-    DisplayObject* made = t->attach(*id, name, depth);
+    return adopt(vm, t->attach(*id, name, depth), init);
+}
+
+ClipRef* ScriptEngine::adopt(Vm& vm, DisplayObject* made, const Value& init) {
     if (!made) return nullptr;
     ClipRef* clip = clipFor(*made);
     Vm::Rooted keep(vm, Value::object(clip));
@@ -212,13 +215,7 @@ ClipRef* ScriptEngine::duplicateClip(Vm& vm, ClipRef& source, std::string_view n
                                      const Value& init) {
     DisplayObject* o = source.instance();
     if (!o || !o->parent() || !o->parent()->clip()) return nullptr;
-    DisplayObject* made = o->parent()->clip()->duplicate(*o, name, depth);
-    if (!made) return nullptr;
-    ClipRef* clip = clipFor(*made);
-    Vm::Rooted keep(vm, Value::object(clip));
-    copyProperties(vm, init, clip);
-    construct(*clip);
-    return clip;
+    return adopt(vm, o->parent()->clip()->duplicate(*o, name, depth), init);
 }
 
 }  // namespace swf::script

@@ -81,6 +81,8 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     }
     ClipObject* level(int n) override;
 
+    // A clip a script just made: its initial properties, then its class's constructor.
+    ClipRef* adopt(Vm& vm, DisplayObject* made, const Value& init);
     // Runs the clip event handlers of an instance's placement for these events.
     void runClipEvents(ClipRef& clip, std::span<const ClipAction> actions, std::uint32_t events);
     bool hasHandler(ClipRef& clip, String* name);

@@ -22,31 +22,28 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
-// The format library's summary plus one field: what drawing the movie would leave out.
-std::string withRenderWarnings(std::string json, const swf::render::RenderWarnings& warnings) {
-    std::string field = "{";
-    for (const auto& [kind, count] : warnings.counts()) {
-        if (field.size() > 1) field += ", ";
-        field += quoted(kind) + ": " + std::to_string(count);
-    }
-    field += "}";
+// Adds a field at the end of a JSON object.
+std::string withField(std::string json, const std::string& name, const std::string& value) {
     const auto close = json.rfind('}');
     if (close == std::string::npos) return json;
     auto end = json.find_last_not_of(" \n", close - 1);
-    json.insert(end + 1, ",\n  \"renderWarnings\": " + field);
+    json.insert(end + 1, ",\n  " + quoted(name) + ": " + value);
     return json;
 }
 
-// One more field: what the person watching would be told about the movie.
-std::string withNotices(std::string json, const swf::Movie& movie) {
-    std::string list = "[";
-    if (movie.isActionScript3()) list += quoted(std::string(swf::script::kActionScript3Notice));
-    list += "]";
-    const auto close = json.rfind('}');
-    if (close == std::string::npos) return json;
-    auto end = json.find_last_not_of(" \n", close - 1);
-    json.insert(end + 1, ",\n  \"notices\": " + list);
-    return json;
+// The format library's summary plus what drawing the movie would leave out, and what the
+// person watching would be told about it.
+std::string withEngineFields(std::string json, const swf::Movie& movie) {
+    const swf::render::RenderWarnings undrawable = swf::render::findUndrawable(movie);
+    std::string warnings = "{";
+    for (const auto& [kind, count] : undrawable.counts()) {
+        if (warnings.size() > 1) warnings += ", ";
+        warnings += quoted(kind) + ": " + std::to_string(count);
+    }
+    std::string notices = "[";
+    if (movie.isActionScript3()) notices += quoted(std::string(swf::script::kActionScript3Notice));
+    return withField(withField(std::move(json), "renderWarnings", warnings + "}"), "notices",
+                     notices + "]");
 }
 
 }  // namespace
@@ -87,9 +84,7 @@ std::optional<LoadedMovie> loadMovie(const std::string& path, std::ostream& err)
 int printInfo(const std::string& path, std::ostream& out, std::ostream& err) {
     auto loaded = loadMovie(path, err);
     if (!loaded) return 1;
-    out << withNotices(withRenderWarnings(swf::movieInfoJson(loaded->movie, loaded->storedSize),
-                                          swf::render::findUndrawable(loaded->movie)),
-                       loaded->movie);
+    out << withEngineFields(swf::movieInfoJson(loaded->movie, loaded->storedSize), loaded->movie);
     return 0;
 }
 
