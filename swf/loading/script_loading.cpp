@@ -72,6 +72,26 @@ bool ScriptLoading::startLoad(Object* target, DataRequest request) {
     return true;
 }
 
+bool ScriptLoading::loadVariables(Object* clip, const std::string& url, const std::string& method) {
+    if (!clip || url.empty()) return false;
+    DataRequest request;
+    request.url = url;
+    if (method == "GET" || method == "POST") {
+        const std::string body = encodeUrlVariables(variablesOf(vm_, clip));
+        if (method == "GET") {
+            request.url += (url.find('?') == std::string::npos ? "?" : "&") + body;
+        } else {
+            request.method = "POST";
+            request.body = body;
+        }
+    }
+    const int id = host_.startDataLoad(request);
+    waiting_[id] = clip;
+    vm_.addRoot(clip);
+    variableLoads_.insert(id);
+    return true;
+}
+
 void ScriptLoading::progress(int id, std::int64_t loaded, std::int64_t total) {
     auto it = waiting_.find(id);
     if (it != waiting_.end()) counts_[it->second] = Counts{loaded, total};
@@ -82,6 +102,16 @@ void ScriptLoading::deliver(int id, const DataOutcome& outcome) {
     if (it == waiting_.end()) return;
     Object* target = it->second;
     waiting_.erase(it);
+    if (variableLoads_.erase(id)) {
+        // A failed loadVariables changes nothing and tells the movie nothing, as classically.
+        if (outcome.ok) {
+            for (const auto& [name, value] : decodeUrlVariables(outcome.bytes))
+                vm_.setMember(target, vm_.intern(name), Value::string(vm_.newString(value)));
+            if (variablesArrived) variablesArrived(target);
+        }
+        vm_.removeRoot(target);
+        return;
+    }
     const auto size = static_cast<std::int64_t>(outcome.bytes.size());
     if (outcome.ok) counts_[target] = Counts{size, size};
     // onData gets the text, or undefined when the load failed.

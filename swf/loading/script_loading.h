@@ -13,8 +13,10 @@
 // movie's onData/onLoad run between frames as the classic player runs them.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +72,12 @@ class ScriptLoading {
     // Loads waiting for their ending.
     std::size_t pending() const { return waiting_.size(); }
 
+    // loadVariables and loadVariablesNum (GetURL2 with its variables flag): the variables
+    // arrive as members of the clip, then `variablesArrived` runs for its onClipEvent(data).
+    // method: "GET" or "POST" with the clip's own variables sent, "" for none.
+    bool loadVariables(script::Object* clip, const std::string& url, const std::string& method);
+    std::function<void(script::Object* clip)> variablesArrived;
+
     // Used by the class files.
     static ScriptLoading* of(script::Vm& vm);
     script::Vm& vm() { return vm_; }
@@ -95,6 +103,7 @@ class ScriptLoading {
     script::Vm& vm_;
     LoadingHost& host_;
     std::map<int, script::Object*> waiting_;  // rooted while waiting
+    std::set<int> variableLoads_;
     std::map<script::Object*, Counts> counts_;
     std::vector<Stored> sharedObjects_;  // rooted for the movie's life
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "script_rig.h"
 #include "swf/loading/script_loading.h"
 #include "swf/script/array_object.h"
 #include "temp_folder.h"
@@ -39,64 +40,16 @@ class RecordingHost : public LoadingHost {
     MovieOrigin origin_;
 };
 
-class TraceOnly : public script::ScriptHost {};
-
-// A machine with the loading classes, and small ways to reach into it.
-class Rig {
-  public:
-    explicit Rig(SharedObjectStore* store = nullptr)
-        : vm_(script::Settings{}, scriptHost_), host(store), loading(vm_, host) {}
-
-    Vm& vm() { return vm_; }
-    Value global(const char* name) { return vm_.getMember(Value::object(vm_.global()), name); }
-    Value make(const char* cls, std::vector<Value> args = {}) {
-        return vm_.construct(global(cls), args);
-    }
-    Value call(const Value& on, const char* method, std::vector<Value> args = {}) {
-        return vm_.call(vm_.getMember(on, method), on, args);
-    }
-    Value get(const Value& on, const char* path) {
-        Value v = on;
-        std::string p = path;
-        std::size_t i = 0;
-        while (i <= p.size()) {
-            const std::size_t dot = p.find('.', i);
-            const std::string part =
-                p.substr(i, dot == std::string::npos ? std::string::npos : dot - i);
-            v = vm_.getMember(v, part);
-            if (dot == std::string::npos) break;
-            i = dot + 1;
-        }
-        return v;
-    }
-    std::string text(const Value& v) { return vm_.toStdString(v); }
-    Value str(const std::string& s) { return Value::string(vm_.newString(s)); }
-    void set(const Value& on, const char* name, const Value& v) {
-        vm_.setMember(on.objectOrNull(), vm_.intern(name), v);
-    }
-    // Puts a recorder as obj.onLoad (or another handler): each call appends its first argument.
-    void record(const Value& on, const char* handler) {
-        set(on, handler, Value::object(vm_.newNative(recordCall, handler)));
-    }
-    static std::vector<std::string>& calls() {
-        static std::vector<std::string> c;
-        return c;
-    }
-
-  private:
-    static Value recordCall(Vm& vm, const script::CallArgs& a) {
-        calls().push_back(a.count() ? vm.toStdString(vm.typeOf(a[0]) == vm.intern("object")
-                                                         ? vm.getMember(a[0], "code")
-                                                         : a[0])
-                                    : "");
-        return Value();
-    }
-    TraceOnly scriptHost_;
-    Vm vm_;
-
-  public:
+// The host lives longer than the machine: a base constructed first and destroyed last.
+struct HostFirst {
+    explicit HostFirst(SharedObjectStore* store) : host(store) {}
     RecordingHost host;
-    ScriptLoading loading;
+};
+
+// A machine with the loading classes over a recording host.
+class Rig : public HostFirst, public testing::ScriptRig {
+  public:
+    explicit Rig(SharedObjectStore* store = nullptr) : HostFirst(store), ScriptRig(host) {}
 };
 
 TEST(ScriptXml, ParsesIntoLinkedNodes) {
@@ -207,6 +160,24 @@ TEST(ScriptLoadVars, DecodesSendsAndLoads) {
     rig.call(vars, "send", {rig.str("http://example.org/form"), rig.str("_blank"), rig.str("GET")});
     ASSERT_EQ(rig.host.windows.size(), 1u);
     EXPECT_EQ(rig.host.windows[0], "http://example.org/form|_blank|GET|score=10&name=Ann%20Lee");
+}
+
+TEST(ScriptLoadVars, LoadVariablesFillsTheClip) {
+    Rig rig;
+    const Value clip = rig.make("Object");
+    rig.set(clip, "level", rig.str("3"));
+    std::vector<Object*> arrived;
+    rig.loading.variablesArrived = [&](Object* o) { arrived.push_back(o); };
+    EXPECT_TRUE(rig.loading.loadVariables(clip.objectOrNull(), "vars.txt", "GET"));
+    EXPECT_EQ(rig.host.requests.back().url, "vars.txt?level=3");
+    rig.loading.deliver(1, {true, "title=Space&lives=3", ""});
+    EXPECT_EQ(rig.text(rig.get(clip, "title")), "Space");
+    EXPECT_EQ(rig.text(rig.get(clip, "lives")), "3");
+    EXPECT_EQ(arrived, std::vector<Object*>{clip.objectOrNull()});
+    rig.loading.loadVariables(clip.objectOrNull(), "gone.txt", "");
+    EXPECT_EQ(rig.host.requests.back().url, "gone.txt");
+    rig.loading.deliver(2, {false, "", "404"});
+    EXPECT_EQ(arrived.size(), 1u);
 }
 
 TEST(ScriptSharedObject, DataSurvivesARunInTheClassicFormat) {
