@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -158,11 +159,14 @@ TEST_F(Thumbnailer, ADamagedOrForeignFileGivesNoFileAndStatusOne) {
     const struct {
         const char* name;
         Bytes bytes;
+        const char* says;
     } files[] = {
-        {"broken.swf", broken},
-        {"text.swf", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}},
-        {"empty.swf", Bytes{}},
-        {"header-only.swf", Bytes(damaged.begin(), damaged.begin() + 10)},
+        {"broken.swf", broken, "broken.swf: damaged at byte [0-9]+: "},
+        {"text.swf", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'},
+         "text.swf: not a Flash movie"},
+        {"empty.swf", Bytes{}, "empty.swf: not a Flash movie"},
+        {"header-only.swf", Bytes(damaged.begin(), damaged.begin() + 10),
+         "header-only.swf: damaged at byte [0-9]+: "},
     };
     for (const auto& f : files) {
         const QString out = dir.filePath(QString(f.name) + ".png");
@@ -172,6 +176,7 @@ TEST_F(Thumbnailer, ADamagedOrForeignFileGivesNoFileAndStatusOne) {
         EXPECT_FALSE(QFile::exists(out)) << f.name;
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith("quelmar-render: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QRegularExpression(f.says))) << r.err.toStdString();
     }
     const ProgramRun missing =
         thumbnail(dir.filePath("no-such.swf"), dir.filePath("none.png"), 128);

@@ -46,6 +46,22 @@ std::string withEngineFields(std::string json, const swf::Movie& movie) {
                      notices + "]");
 }
 
+// Why a file is no movie, in the player's words.
+std::string unreadableReason(const swf::FormatError& e) {
+    switch (e.kind()) {
+        case swf::ErrorKind::NotSwf:
+            return "not a Flash movie (no FWS, CWS or ZWS signature)";
+        case swf::ErrorKind::UnsupportedCompression:
+        case swf::ErrorKind::TooLarge:
+            return "not a Flash movie: " + e.detail();
+        case swf::ErrorKind::Truncated:
+        case swf::ErrorKind::DamagedHeader:
+        case swf::ErrorKind::Malformed:
+            break;
+    }
+    return "damaged at byte " + std::to_string(e.offset()) + ": " + e.detail();
+}
+
 }  // namespace
 
 std::optional<LoadedMovie> loadMovie(const std::string& path, std::ostream& err) {
@@ -76,7 +92,7 @@ std::optional<LoadedMovie> loadMovie(const std::string& path, std::ostream& err)
     try {
         return LoadedMovie{swf::parseMovie(bytes, limits), bytes.size()};
     } catch (const swf::FormatError& e) {
-        err << "quelmar-render: " << path << ": " << e.what() << "\n";
+        err << "quelmar-render: " << path << ": " << unreadableReason(e) << "\n";
         return std::nullopt;
     }
 }
