@@ -11,8 +11,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "avm1_assembler.h"
+#include "qt_http_test_server.h"
+#include "qt_test_application.h"
 #include "swf_writer.h"
 #include "timeline_tags.h"
+
+#include <QDirIterator>
+#include <QTest>
 
 namespace desktoptest {
 namespace {
@@ -189,6 +195,106 @@ TEST_F(Thumbnailer, AnOutputThatCannotBeWrittenIsStatusOne) {
     const ProgramRun r = thumbnail(write("movie.swf", movie({{placeTag(1, 1, kX, kY)}})), out, 128);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("cannot write")) << r.err.toStdString();
+}
+
+// A sprite of the red square exported as "red", which frame 1's script attaches at the square's
+// usual place: the picture exists only once the script has run.
+Tag redSpriteExport() {
+    return {kExportAssets, assetList({{10, "red"}})};
+}
+
+TEST_F(Thumbnailer, APictureMadeByTheFirstFramesScriptIsShown) {
+    const Bytes script = assemble(R"(
+        push 1, "r", "red", 3, "_root"
+        getVariable
+        push "attachMovie"
+        callMethod
+        pop
+        push "_root"
+        getVariable
+        push "r"
+        getMember
+        push "_x", 80
+        setMember
+        push "_root"
+        getVariable
+        push "r"
+        getMember
+        push "_y", 30
+        setMember
+        stop
+    )");
+    const Bytes bytes =
+        movie({{spriteTag(10, {{placeTag(1, 1)}}), redSpriteExport(), actionTag(script)}});
+    const QString out = dir.filePath("thumb.png");
+    const ProgramRun r = thumbnail(write("scripted.swf", bytes), out, 128);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage image(out);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(64, 32), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(128, 128, 128));
+}
+
+// A movie whose first frame opens a link, loads a movie and variables from a server that is
+// listening, and saves a shared object: the thumbnail is made and none of it happens.
+TEST_F(Thumbnailer, ScriptsOpenNoLinksLoadNothingAndSaveNothing) {
+    host::testing::ensureQtApplication();
+    host::testing::QtHttpTestServer server;
+    for (const char* path : {"/link", "/movie.swf", "/vars.txt"})
+        server.serve(path, host::testing::HttpRoute().withBody("x=1"));
+    const auto address = [&](const char* path) {
+        return server.url(path).toString().toStdString();
+    };
+    const Bytes script = assemble("push \"" + address("/link") +
+                                  "\", \"_blank\"\n"
+                                  "getURL2 0\n"
+                                  "push \"" +
+                                  address("/movie.swf") +
+                                  "\", \"_level1\"\n"
+                                  "getURL2 64\n"
+                                  "push \"" +
+                                  address("/vars.txt") +
+                                  "\", \"_root\"\n"
+                                  "getURL2 128\n"
+                                  "push \"so\", \"t\", 1, \"SharedObject\"\n"
+                                  "getVariable\n"
+                                  "push \"getLocal\"\n"
+                                  "callMethod\n"
+                                  "setVariable\n"
+                                  "push \"so\"\n"
+                                  "getVariable\n"
+                                  "push \"data\"\n"
+                                  "getMember\n"
+                                  "push \"x\", 1\n"
+                                  "setMember\n"
+                                  "push 0, \"so\"\n"
+                                  "getVariable\n"
+                                  "push \"flush\"\n"
+                                  "callMethod\n"
+                                  "pop\n");
+    const QString input = write("busy.swf", movie({{placeTag(1, 1, kX, kY), actionTag(script)}}));
+    const QString out = dir.filePath("thumb.png");
+    // Every place a program may keep things, empty, so that anything saved shows.
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "TMPDIR"})
+        env.insert(name, home.path());
+    QTemporaryDir runtime;  // Qt's own sockets and locks, which are not the movie's doing
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(binDir() + "/quelmar-render", {"--thumbnail", "128", input, out});
+    // The server answers from this event loop, so it is kept running until the program ends.
+    for (int i = 0; i < 1000 && p.state() != QProcess::NotRunning; ++i) QTest::qWait(10);
+    QTest::qWait(100);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QImage(out).pixelColor(64, 32), QColor(Qt::red));
+    for (const char* path : {"/link", "/movie.swf", "/vars.txt"})
+        EXPECT_EQ(server.requestCount(path), 0) << path;
+    QDirIterator saved(home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    EXPECT_FALSE(saved.hasNext()) << "saved " << saved.next().toStdString();
 }
 
 }  // namespace

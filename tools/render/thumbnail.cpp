@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "frame_output.h"
+#include "playback.h"
 #include "swf/format/movie.h"
 #include "swf/player/player.h"
 #include "swf/render/renderer.h"
@@ -48,7 +49,10 @@ int writeThumbnail(const swf::Movie& movie, int longest, const std::string& outp
     QElapsedTimer clock;
     clock.start();
     auto shared = std::shared_ptr<const swf::Movie>(&movie, [](const swf::Movie*) {});
-    swf::Player player(shared);
+    // Played as quelmar-render plays: the fixed clock, seed and date; scripts' links, loads and
+    // saves reach no one, and nothing they say is printed.
+    Playback playback(shared, PlaybackOptions{});
+    swf::Player& player = playback.player();
     swf::Renderer renderer(movie);
     const QSize size = thumbnailSize(player.stageRect(), longest);
     const QTransform view = swf::Renderer::showAll(player.stageRect(), size);
@@ -69,13 +73,12 @@ int writeThumbnail(const swf::Movie& movie, int longest, const std::string& outp
             break;
         }
         if (tick + 1 >= kThumbnailLookAhead || clock.elapsed() > kThumbnailBudgetMs) break;
-        // Played as a person would see it, scripts and all; a movie that stopped on a blank
-        // frame (waiting for a click, say) is stepped on.
+        // One frame interval on, scripts and all; a movie that stopped on a blank frame (waiting
+        // for a click, say) is stepped on.
         const auto version = player.version();
         const int frame = player.currentFrame();
-        if (player.isPlaying())
-            player.advance();
-        else
+        playback.advance();
+        if (!player.isPlaying() && player.version() == version && player.currentFrame() == frame)
             player.nextFrame();
         if (player.version() == version && player.currentFrame() == frame) break;  // at rest
     }
