@@ -138,6 +138,9 @@ int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& err
     playOptions.dateMs = job.dateMs;
     playOptions.trace = job.trace;
     playOptions.notices = job.notices;
+    playOptions.movieSource = job.movieSource;
+    playOptions.sharedObjects = job.sharedObjects;
+    playOptions.requests = job.requests;
     Playback playback(shared, playOptions);
     swf::Player& player = playback.player();
     swf::Renderer renderer(movie);

@@ -47,10 +47,13 @@ struct RenderJob {
     std::string output;         // PNG path or pattern
     std::optional<QSize> size;  // --size
     swf::render::Quality quality = swf::render::Quality::High;
-    bool pictures = true;             // false: play and trace only
-    std::optional<double> dateMs;     // the date scripts see
-    std::ostream* trace = nullptr;    // trace() lines
-    std::ostream* notices = nullptr;  // scripts stopped
+    bool pictures = true;                      // false: play and trace only
+    std::optional<double> dateMs;              // the date scripts see
+    std::ostream* trace = nullptr;             // trace() lines
+    std::ostream* notices = nullptr;           // scripts stopped
+    std::string movieSource;                   // the movie's path: its loads resolve against it
+    std::optional<std::string> sharedObjects;  // --shared-objects DIR
+    std::ostream* requests = nullptr;          // what getURL and fscommand would do
 };
 
 // Plays the movie from its start to each tick of the job and writes what it shows. Returns the

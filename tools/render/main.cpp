@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
     job.dateMs = options.date;
     job.trace = options.trace ? &std::cout : nullptr;
     job.notices = &std::cerr;
+    job.movieSource = options.movie;
+    job.sharedObjects = options.sharedObjects;
+    job.requests = &std::cerr;
     if (options.size) job.size = QSize(options.size->first, options.size->second);
     job.quality = options.quality;
     const int status = quelmar_render::renderFrames(loaded->movie, job, error);

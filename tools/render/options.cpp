@@ -51,6 +51,11 @@ const std::vector<OptionSpec>& optionTable() {
              o.date = quelmar_render::parseDate(v);
              return o.date.has_value();
          }},
+        {"--shared-objects", "DIR", "keep the movie's SharedObjects in DIR (default: memory)",
+         [](Options& o, const std::string& v) {
+             o.sharedObjects = v;
+             return !v.empty();
+         }},
         {"--size", "WxH", "fit the stage inside W by H pixels (default: 20 twips a pixel)",
          [](Options& o, const std::string& v) {
              auto size = quelmar_render::parseSize(v);

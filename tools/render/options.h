@@ -20,11 +20,12 @@ struct Options {
     std::optional<std::pair<int, int>> frames;  // --frames A-B
     std::optional<std::pair<int, int>> size;    // --size WxH
     swf::render::Quality quality = swf::render::Quality::High;  // --quality
-    std::optional<int> thumbnail;  // --thumbnail SIZE: MOVIE and then `output` follow
-    bool help = false;             // --help
-    bool version = false;          // --version
-    bool trace = false;            // --trace: trace() lines to standard output
-    std::optional<double> date;    // --date: the date scripts see, ms since 1970
+    std::optional<int> thumbnail;              // --thumbnail SIZE: MOVIE and then `output` follow
+    bool help = false;                         // --help
+    bool version = false;                      // --version
+    bool trace = false;                        // --trace: trace() lines to standard output
+    std::optional<double> date;                // --date: the date scripts see, ms since 1970
+    std::optional<std::string> sharedObjects;  // --shared-objects DIR
 };
 
 struct UsageError {

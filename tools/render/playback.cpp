@@ -13,12 +13,46 @@ Playback::Playback(std::shared_ptr<const swf::Movie> movie, const PlaybackOption
     settings.randomSeed = 1;
     settings.fixedDate = options.dateMs.value_or(kDefaultDateMs);
     auto engine = std::make_unique<swf::script::ScriptEngine>(movie, settings, *this);
+    if (!options.movieSource.empty()) {
+        static std::ostream discard(nullptr);
+        requests_ = std::make_unique<control::PrintingMovieRequests>(
+            options.requests ? *options.requests : discard);
+        control::MovieLoadingOptions loadOptions;
+        if (options.sharedObjects) loadOptions.sharedObjects = *options.sharedObjects;
+        loadOptions.keepAcrossRuns = false;
+        loadOptions.requests = requests_.get();
+        loading_ = std::make_unique<control::MovieLoading>(
+            QString::fromStdString(options.movieSource), loadOptions);
+        loading_->attach(*engine);
+    }
     player_ = std::make_unique<swf::Player>(movie, swf::PlayerLimits{}, std::move(engine));
+}
+
+Playback::~Playback() {
+    if (loading_) {
+        loading_->close();
+        loading_->detach();
+    }
 }
 
 void Playback::advance() {
     ++tick_;
+    // A load started in one tick has ended (or failed) by the next, whatever the network
+    // does, so runs repeat: the run waits for it, up to the loader's own time limits.
+    if (loading_) {
+        loading_->waitForLoads(std::chrono::minutes(2));
+        loading_->pump();
+    }
     player_->advance();
+}
+
+void Playback::fsCommand(std::string_view command, std::string_view args) {
+    if (loading_) loading_->fsCommand(command, args);
+}
+
+void Playback::getUrl(std::string_view url, std::string_view target, int method, bool loadTarget,
+                      bool loadVariables) {
+    if (loading_) loading_->getUrl(url, target, method, loadTarget, loadVariables);
 }
 
 void Playback::trace(std::string_view line) {

@@ -1,0 +1,70 @@
+#pragma once
+
+// Everything one movie needs for its loads, links and saved data, in one piece the player and
+// quelmar-render share:
+//
+//   control::MovieLoading loading(moviePathOrUrl, options);
+//   auto engine = std::make_unique<swf::script::ScriptEngine>(movie, settings, host);
+//   loading.attach(*engine);                    // before the Player runs frame 1's scripts
+//   swf::Player player(movie, limits, std::move(engine));
+//   host.getUrl/fsCommand -> loading.getUrl/fsCommand
+//   each frame: loading.pump();                 // loads that ended reach the movie
+//   closing: loading.close(); loading.detach(); // SharedObjects are written, then the
+//                                               // machine may go
+
+#include "control/movie_links.h"
+#include "control/movie_loader.h"
+#include "control/movie_loading_host.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace swf::script {
+class ScriptEngine;
+}
+
+namespace control {
+
+struct MovieLoadingOptions {
+    MovieFetchLimits limits;
+    // Where SharedObjects are kept; unset: the user's data folder if keepAcrossRuns, else
+    // memory.
+    std::optional<std::filesystem::path> sharedObjects;
+    bool keepAcrossRuns = true;
+    MovieRequests* requests = nullptr;  // links and commands; not owned, must be given
+};
+
+class MovieLoading {
+  public:
+    MovieLoading(const QString& moviePathOrUrl, MovieLoadingOptions options);
+    ~MovieLoading();
+
+    // False when the movie's own address could not be known (then nothing is loaded).
+    bool active() const { return loader_ != nullptr; }
+    void attach(swf::script::ScriptEngine& engine);
+
+    void getUrl(std::string_view url, std::string_view target, int method, bool loadTarget,
+                bool loadVariables);
+    void fsCommand(std::string_view command, std::string_view arguments);
+    void pump();
+    // Waits for every running load (quelmar-render's fixed pace), at most `limit`.
+    void waitForLoads(std::chrono::milliseconds limit);
+    void close();
+    // Lets go of the machine (call before the Player that owns it goes); close() first.
+    void detach();
+
+    swf::loading::SharedObjectStore* store() { return store_.get(); }
+    MovieLoader* loader() { return loader_.get(); }
+
+  private:
+    MovieLoadingOptions options_;
+    std::unique_ptr<swf::loading::SharedObjectStore> store_;
+    std::unique_ptr<MovieLoader> loader_;
+    std::unique_ptr<MovieLoadingHost> host_;
+    std::unique_ptr<swf::loading::ScriptLoading> scripts_;
+    swf::script::ScriptEngine* engine_ = nullptr;
+};
+
+}  // namespace control

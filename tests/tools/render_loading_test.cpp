@@ -1,0 +1,136 @@
+// quelmar-render and a movie's own loads, links and saved data.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+#include "avm1_assembler.h"
+#include "swf_writer.h"
+
+namespace swf::testing {
+namespace {
+
+QString renderTool() {
+    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    return QString::fromStdString((dir / "quelmar-render").string());
+}
+
+// A one-frame movie that loads data.txt beside it, counts its runs in a SharedObject, and asks
+// for a link and a command.
+Bytes loadingMovie() {
+    MovieBuilder m;
+    m.version(8).stage({0, 400, 0, 400});
+    Bytes actions = assemble(R"(
+        push "lv", 0, "LoadVars"
+        newObject
+        setVariable
+        push "lv"
+        getVariable
+        push "onLoad"
+        function (ok) {
+          push "loaded "
+          push "ok"
+          getVariable
+          add2
+          push " "
+          add2
+          push "lv"
+          getVariable
+          push "title"
+          getMember
+          add2
+          trace
+        }
+        setMember
+        push "data.txt", 1, "lv"
+        getVariable
+        push "load"
+        callMethod
+        pop
+        push "so", "save", 1, "SharedObject"
+        getVariable
+        push "getLocal"
+        callMethod
+        setVariable
+        push "runs before: "
+        push "so"
+        getVariable
+        push "data"
+        getMember
+        push "runs"
+        getMember
+        add2
+        trace
+        push "so"
+        getVariable
+        push "data"
+        getMember
+        push "runs", 1
+        setMember
+        push "flushed "
+        push 0, "so"
+        getVariable
+        push "flush"
+        callMethod
+        add2
+        trace
+        getUrl "http://example.org/help", "_blank"
+        getUrl "FSCommand:exec", "calc.exe"
+        stop
+    )");
+    actions.push_back(0);
+    m.tag(kDoAction, actions);
+    m.showFrame();
+    m.showFrame();
+    return m.build();
+}
+
+struct ToolOutput {
+    int code = -1;
+    QString out, err;
+};
+
+ToolOutput render(const QStringList& args) {
+    QProcess p;
+    p.start(renderTool(), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(RenderLoading, LoadsArriveOneTickLaterAndSavedDataStaysWhereAsked) {
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("game.swf");
+    {
+        const Bytes bytes = loadingMovie();
+        QFile f(movie);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        QFile data(dir.filePath("data.txt"));
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write("title=Space");
+    }
+    const QString saves = dir.filePath("saves");
+    const QStringList args = {movie, "--trace", "--frames", "1-2", "--shared-objects", saves};
+    const ToolOutput first = render(args);
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, "runs before: undefined\nflushed true\nloaded true Space\n");
+    EXPECT_TRUE(first.err.contains("getURL: http://example.org/help (target _blank) - not opened"))
+        << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains("fscommand: exec calc.exe - refused"))
+        << first.err.toStdString();
+    // The next run finds what the first one saved; without the folder nothing is kept.
+    EXPECT_EQ(render(args).out, "runs before: 1\nflushed true\nloaded true Space\n");
+    const ToolOutput memory = render({movie, "--trace", "--frames", "1-2"});
+    EXPECT_EQ(memory.out, "runs before: undefined\nflushed true\nloaded true Space\n");
+    // Only one tick: the load has not ended yet.
+    EXPECT_EQ(render({movie, "--trace"}).out, "runs before: undefined\nflushed true\n");
+}
+
+}  // namespace
+}  // namespace swf::testing
