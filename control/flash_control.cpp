@@ -258,6 +258,17 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
         movie_, swf::PlayerLimits{}, nullptr,
         settings_.playing ? swf::StartState::Playing : swf::StartState::Stopped);
     renderer_ = std::make_unique<swf::Renderer>(*movie_);
+    // Video pictures are decoded on a thread of their own; each one asked for is shown as it
+    // comes (the renderer stops that thread before it goes, so no call outlives this control).
+    renderer_->decodeVideoInBackground([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                frame_.redrawNext();
+                update();
+            },
+            Qt::QueuedConnection);
+    });
     player_->setLoop(settings_.loop);
     clock_.setFrameRate(player_->frameRate());
     clock_.stop();

@@ -22,8 +22,9 @@ bool MovieFrame::update(swf::Renderer& renderer, const swf::Player& player, cons
     const QTransform deviceView = view * QTransform::fromScale(ratio, ratio);
     const bool stale = image_.size() != device || image_.devicePixelRatio() != ratio ||
                        version_ != player.version() || view_ != deviceView || quality_ != quality ||
-                       drawings_ == 0;
+                       drawings_ == 0 || redraw_;
     if (!stale) return true;
+    redraw_ = false;
     if (image_.size() != device) image_ = QImage(device, QImage::Format_ARGB32_Premultiplied);
     image_.setDevicePixelRatio(1.0);
     {

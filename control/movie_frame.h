@@ -37,6 +37,9 @@ class MovieFrame {
     // The number of times the picture has been drawn.
     int drawings() const { return drawings_; }
     void clear();
+    // The next update draws again although the player has not changed: a video picture that
+    // was being decoded has come.
+    void redrawNext() { redraw_ = true; }
 
   private:
     QImage image_;
@@ -44,6 +47,7 @@ class MovieFrame {
     QTransform view_;
     DrawQuality quality_ = DrawQuality::High;
     int drawings_ = 0;
+    bool redraw_ = false;
 };
 
 // Draws the player's frame onto a painter: from the kept picture when there is one.
