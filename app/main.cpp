@@ -1,6 +1,7 @@
 // The quelmar executable: plays Flash movies in an MDI frame.
 
 #include "app/forms.h"
+#include "control/movie_scripts.h"
 #include "host/application.h"
 #include "host/runtime.h"
 
@@ -13,11 +14,12 @@
 
 namespace {
 const char kUsage[] =
-    "Usage: quelmar [MOVIE]\n"
+    "Usage: quelmar [--trace] [MOVIE]\n"
     "Plays a Flash movie (SWF file) in the Quelmar frame window.\n"
     "\n"
     "  MOVIE      a movie file, a file: URL or a web address (http, https); every\n"
     "             argument together is taken as one movie\n"
+    "  --trace    print each line the movie's scripts trace on standard error\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -55,7 +57,13 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(previousHandler);
     // The desktop matches the windows to the desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUELMAR_APP_ID));
-    host::setCommandLine(host::commandLineFromArguments(application.arguments().mid(1)));
+    // --trace first: the scripts' trace() lines go to standard error; the rest is the movie.
+    QStringList arguments = application.arguments().mid(1);
+    if (!arguments.isEmpty() && arguments.front() == QStringLiteral("--trace")) {
+        control::MovieScripts::setTraceStream(stderr);
+        arguments.removeFirst();
+    }
+    host::setCommandLine(host::commandLineFromArguments(arguments));
     app::registerForms();
     app::start();
     if (host::hasEnded()) return 0;

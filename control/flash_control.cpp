@@ -3,10 +3,12 @@
 #include "control/load_progress_painter.h"
 #include "control/movie_download.h"
 #include "control/movie_file.h"
+#include "control/movie_notice_painter.h"
 #include "control/movie_source.h"
 #include "host/runtime_error.h"
 #include "swf/player/player.h"
 #include "swf/render/renderer.h"
+#include "swf/script/script_engine.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -214,6 +216,7 @@ void FlashControl::closeMovie() {
     clock_.stop();
     renderer_.reset();
     player_.reset();
+    scripts_.reset();
     movie_.reset();
     info_.reset();
     if (download_) {
@@ -252,10 +255,18 @@ void FlashControl::openMovie(const QString& text) {
 
 void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
     movie_ = std::move(movie);
+    scripts_ = std::make_unique<MovieScripts>(timeSource_);
+    scripts_->onNotice([this] { update(); });
+    if (movie_->isActionScript3()) {
+        // Its timeline still shows; its scripts do not run.
+        scripts_->setNotice(QString::fromUtf8(swf::script::kActionScript3Notice.data(),
+                                              swf::script::kActionScript3Notice.size()));
+    }
+    auto engine = std::make_unique<swf::script::ScriptEngine>(movie_, scriptSettings_, *scripts_);
     // Play given before the movie came is where it starts; the first frame's scripts, which
     // run when that frame is first shown, still have the last word (a stop there wins).
     player_ = std::make_unique<swf::Player>(
-        movie_, swf::PlayerLimits{}, nullptr,
+        movie_, swf::PlayerLimits{}, std::move(engine),
         settings_.playing ? swf::StartState::Playing : swf::StartState::Stopped);
     renderer_ = std::make_unique<swf::Renderer>(*movie_);
     // Video pictures are decoded on a thread of their own; each one asked for is shown as it
@@ -303,6 +314,7 @@ void FlashControl::stopWithMessage(const QString& message) {
 
 void FlashControl::setTimeSource(FrameClock::TimeSource now) {
     const double rate = clock_.frameRate();
+    timeSource_ = now;
     clock_ = FrameClock(std::move(now));
     clock_.setFrameRate(rate);
     reschedule();
@@ -421,6 +433,7 @@ void FlashControl::paintEvent(QPaintEvent*) {
         case LoadState::Ready:
             try {
                 drawFrame(painter);
+                if (scripts_) paintMovieNotice(painter, QRectF(rect()), scripts_->notice());
             } catch (const std::exception& e) {
                 painter.end();
                 QTimer::singleShot(0, this, [this, what = QString::fromUtf8(e.what())] {

@@ -11,7 +11,9 @@
 #include "control/movie_file.h"
 #include "control/movie_frame.h"
 #include "control/movie_quality.h"
+#include "control/movie_scripts.h"
 #include "control/movie_view.h"
+#include "swf/script/vm.h"
 
 #include <QString>
 #include <QTimer>
@@ -71,6 +73,11 @@ class FlashControl : public MovieControl {
     // The picture of the movie last drawn.
     const MovieFrame& frame() const { return frame_; }
 
+    // What is shown over the movie about its scripts (empty when nothing is).
+    QString scriptNotice() const { return scripts_ ? scripts_->notice() : QString(); }
+    // The scripts' limits (time, depth, memory) for movies opened from now on.
+    void setScriptSettings(const swf::script::Settings& settings) { scriptSettings_ = settings; }
+
     // For tests and benchmarks: the clock frames are timed by, and limits of web loading.
     void setTimeSource(FrameClock::TimeSource now);
     void setFetchLimits(const MovieFetchLimits& limits) { fetchLimits_ = limits; }
@@ -120,11 +127,14 @@ class FlashControl : public MovieControl {
 
     std::optional<MovieInfo> info_;
     std::shared_ptr<const swf::Movie> movie_;
+    std::unique_ptr<MovieScripts> scripts_;
     std::unique_ptr<swf::Player> player_;
     MovieDownload* download_ = nullptr;
     QString failure_;
 
     FrameClock clock_;
+    FrameClock::TimeSource timeSource_;
+    swf::script::Settings scriptSettings_;
     QTimer timer_;
 
     std::unique_ptr<swf::Renderer> renderer_;

@@ -4,7 +4,12 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
+
+#include "avm1_assembler.h"
+#include "timeline_tags.h"
 
 namespace {
 
@@ -45,10 +50,39 @@ TEST(Program, HelpAndVersionNeedNoDisplay) {
     const ProgramRun help = runQuelmar({"--help"}, withoutDisplay());
     EXPECT_FALSE(help.crashed);
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("Usage: quelmar [MOVIE]"));
+    EXPECT_TRUE(help.out.startsWith("Usage: quelmar [--trace] [MOVIE]"));
     const ProgramRun version = runQuelmar({"--version"}, withoutDisplay());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.startsWith("quelmar "));
+}
+
+TEST(Program, TracePrintsTheMoviesTraceLinesOnStandardError) {
+    swf::testing::MovieBuilder movie;
+    swf::testing::addFrame(
+        movie,
+        {swf::testing::actionTag(swf::testing::assemble("push \"from the movie\"\ntrace\nstop"))});
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("traced.swf").toStdString();
+    const auto bytes = movie.build();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+
+    const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QString::fromStdString((bin / "quelmar").string()),
+            {"--trace", QString::fromStdString(path)});
+    QString err;
+    for (int i = 0; i < 300 && !err.contains("from the movie\n"); ++i) {
+        p.waitForReadyRead(100);
+        err += QString::fromUtf8(p.readAllStandardError());
+    }
+    p.kill();
+    p.waitForFinished(5000);
+    EXPECT_TRUE(err.contains("from the movie\n")) << err.toStdString();
 }
 
 }  // namespace
