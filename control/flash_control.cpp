@@ -74,12 +74,19 @@ FlashControl::FlashControl(QWidget* parent) : MovieControl(parent) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &FlashControl::tick);
+    noticeTimer_.setSingleShot(true);
+    connect(&noticeTimer_, &QTimer::timeout, this, [this] {
+        notice_.clear();
+        update();
+    });
     swf::ReadLimits formatLimits;
     fetchLimits_.maxBytes = static_cast<qint64>(formatLimits.maxFileSize);
 }
 
 FlashControl::~FlashControl() {
-    // The renderer and the player refer to the movie the download grows; they go first.
+    // The renderer and the player refer to the movie the download grows; they go first, the
+    // sound (which follows the player) before them.
+    audio_.reset();
     renderer_.reset();
     player_.reset();
 }
@@ -166,6 +173,7 @@ void FlashControl::play() {
 void FlashControl::halt() {
     settings_.playing = false;
     if (player_) player_->stop();
+    if (audio_) audio_->stopAll();  // Stop halts the movie's sounds, event sounds too
 }
 
 void FlashControl::forward() {
@@ -214,6 +222,7 @@ qint64 FlashControl::bytesTotal() const {
 void FlashControl::closeMovie() {
     timer_.stop();
     clock_.stop();
+    audio_.reset();  // silent at once
     renderer_.reset();
     player_.reset();
     scripts_.reset();
@@ -283,6 +292,22 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
     player_->setLoop(settings_.loop);
     clock_.setFrameRate(player_->frameRate());
     clock_.stop();
+    startAudio();
+}
+
+void FlashControl::startAudio() {
+    if (audio_ || !player_ || !MovieAudio::hasSound(*movie_)) return;
+    audio_ = std::make_unique<MovieAudio>(*player_, movie_);
+    if (auto off = audio_->soundOff(); off && !soundOffSaid_) {
+        soundOffSaid_ = true;
+        showNotice(QStringLiteral("Sound is off: %1").arg(QString::fromStdString(*off)));
+    }
+}
+
+void FlashControl::showNotice(const QString& text) {
+    notice_ = text;
+    noticeTimer_.start(6000);
+    update();
 }
 
 void FlashControl::onFramesArrived() {
@@ -292,7 +317,10 @@ void FlashControl::onFramesArrived() {
             info_ = movieInfo(*download_->movie(), download_->url().toString());
             startPlayer(download_->movie());
         }
-        if (player_) player_->setFramesLoaded(download_->framesLoaded(), download_->isComplete());
+        if (player_) {
+            player_->setFramesLoaded(download_->framesLoaded(), download_->isComplete());
+            startAudio();
+        }
     } catch (const std::exception& e) {
         // Arriving frames run the movie's first scripts; nothing thrown may reach the event loop.
         stopWithMessage(QStringLiteral("The movie cannot be played on: %1").arg(e.what()));
@@ -352,8 +380,11 @@ void FlashControl::tick() {
 
 void FlashControl::step() {
     const std::uint64_t shown = player_->version();
-    const int due = clock_.takeDueFrames();
+    int due = clock_.takeDueFrames();
+    // While the movie streams sound, the sound's clock says how far to go.
+    if (audio_) due = audio_->stepsDue(due, clock_.maxCatchUp());
     for (int i = 0; i < due && player_->isAnimating(); ++i) player_->advance();
+    if (audio_) audio_->afterStep();
     // The automatic qualities draw low as soon as frames are dropped, and high again after a
     // run of ticks on time.
     if (due > 1) {
@@ -433,7 +464,10 @@ void FlashControl::paintEvent(QPaintEvent*) {
         case LoadState::Ready:
             try {
                 drawFrame(painter);
-                if (scripts_) paintMovieNotice(painter, QRectF(rect()), scripts_->notice());
+                // The scripts' notice first; otherwise that sound is off, for a while.
+                const QString notice =
+                    scripts_ && !scripts_->notice().isEmpty() ? scripts_->notice() : notice_;
+                if (!notice.isEmpty()) paintMovieNotice(painter, QRectF(rect()), notice);
             } catch (const std::exception& e) {
                 painter.end();
                 QTimer::singleShot(0, this, [this, what = QString::fromUtf8(e.what())] {

@@ -6,6 +6,7 @@
 // shown, and draws the movie with the zoom, scale, alignment and quality set on it.
 
 #include "control/frame_clock.h"
+#include "control/movie_audio.h"
 #include "control/movie_control.h"
 #include "control/movie_fetcher.h"
 #include "control/movie_file.h"
@@ -72,6 +73,10 @@ class FlashControl : public MovieControl {
     bool isTicking() const { return timer_.isActive(); }
     // The picture of the movie last drawn.
     const MovieFrame& frame() const { return frame_; }
+    // The movie's sound, while a movie with sounds is open (whether or not sound can play).
+    const MovieAudio* audio() const { return audio_.get(); }
+    // What the control says over the movie for a while (that sound is off); empty otherwise.
+    const QString& notice() const { return notice_; }
 
     // What is shown over the movie about its scripts (empty when nothing is).
     QString scriptNotice() const { return scripts_ ? scripts_->notice() : QString(); }
@@ -99,6 +104,9 @@ class FlashControl : public MovieControl {
     void openMovie(const QString& source);
     void closeMovie();
     void startPlayer(std::shared_ptr<const swf::Movie> movie);
+    // Connects the movie's sound once the movie is seen to have any.
+    void startAudio();
+    void showNotice(const QString& text);
     void onFramesArrived();
     void onDownloadFailed(const QString& message);
     // Drops the movie and shows the message in its place.
@@ -129,6 +137,10 @@ class FlashControl : public MovieControl {
     std::shared_ptr<const swf::Movie> movie_;
     std::unique_ptr<MovieScripts> scripts_;
     std::unique_ptr<swf::Player> player_;
+    std::unique_ptr<MovieAudio> audio_;  // refers to the player: goes before it
+    QString notice_;
+    QTimer noticeTimer_;
+    bool soundOffSaid_ = false;  // a window says so once
     MovieDownload* download_ = nullptr;
     QString failure_;
 

@@ -24,8 +24,6 @@ SoundOutput::~SoundOutput() {
 
 bool SoundOutput::open() {
     if (device_) return true;
-    if (tried_) return false;
-    tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem_ = SDL_GetError();
         return false;
@@ -67,7 +65,6 @@ void SoundOutput::close() {
         wake_.notify_all();
         mixer_.join();
     }
-    tried_ = false;
 }
 
 void SoundOutput::add(std::shared_ptr<swf::sound::SoundSource> source) {

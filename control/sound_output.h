@@ -37,7 +37,8 @@ class SoundOutput {
     ~SoundOutput();
 
     // Opens the device if it is not open; false when there is no sound server or device
-    // (problem() says why). A failed open is tried again only after close().
+    // (problem() says why). Each call tries again, so a server started later is found by the
+    // next movie.
     bool open();
     bool isOpen() const { return device_ != 0; }
     const std::string& problem() const { return problem_; }
@@ -63,7 +64,6 @@ class SoundOutput {
     std::size_t ringFill() const;
 
     std::uint32_t device_ = 0;
-    bool tried_ = false;
     std::string problem_;
 
     mutable std::mutex sourcesMutex_;  // held while the sources render

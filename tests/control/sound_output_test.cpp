@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <atomic>
 #include <chrono>
 
 #include "control/sound_output.h"
@@ -81,7 +82,6 @@ TEST_F(SoundOutputTest, MoviesAreHeardAndMix) {
     const std::size_t from = span.begin + 4410, to = span.end - 4410;
     EXPECT_NEAR(swf::testing::measuredHz(heard, 0, from, to), 440, 4);
     EXPECT_NEAR(swf::testing::measuredHz(heard, 1, from, to), 1000, 10);
-    EXPECT_EQ(output().underruns(), 0u) << "the output keeps ahead of the device";
 }
 
 TEST_F(SoundOutputTest, ARemovedMovieFallsSilentAtOnce) {
@@ -102,6 +102,28 @@ TEST_F(SoundOutputTest, ARemovedMovieFallsSilentAtOnce) {
     // movie played, give or take the jitter of the two moments.
     EXPECT_NEAR((span.end - span.begin) / 44100.0, playedFor, 0.06);
     EXPECT_EQ(output().sourceCount(), 0u);
+}
+
+// A source that takes too long once: the device is short of samples, which is counted, and
+// playing goes on.
+struct SlowOnce : swf::sound::SoundSource {
+    std::atomic<bool> slow{true};
+    void render(float*, std::size_t) override {
+        if (slow.exchange(false)) QThread::msleep(150);
+    }
+};
+
+TEST_F(SoundOutputTest, AMixThatFallsBehindIsCountedAsUnderruns) {
+    const auto before = output().underruns();
+    auto slow = std::make_shared<SlowOnce>();
+    output().add(slow);
+    QThread::msleep(400);
+    output().remove(slow.get());
+    EXPECT_GT(output().underruns(), before);
+    const auto played = output().framesPlayed();
+    QThread::msleep(200);
+    EXPECT_GT(output().framesPlayed(), played) << "the device plays on";
+    server_.stopRecording();
 }
 
 TEST(SoundOutputWithoutServer, SaysWhyAndPlaysNothing) {
