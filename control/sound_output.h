@@ -31,7 +31,7 @@ class SoundOutput {
     // Frames of the device's buffer and of the ring kept ahead of it, at 44,100 Hz: with the
     // server's own buffer, well under 100 ms from a sound's start to the speaker.
     static constexpr int kDeviceFrames = 512;
-    static constexpr int kAheadFrames = 1024;
+    static constexpr int kAheadFrames = 2048;
 
     static SoundOutput& shared();
     ~SoundOutput();

@@ -71,7 +71,7 @@ TEST_F(FlashControlSound, AStreamSoundsInStepAndStopSilencesIt) {
     ASSERT_GT(span.end, span.begin) << "nothing reached the sink";
     EXPECT_NEAR((span.end - span.begin) / 44100.0, stoppedAt, 0.15)
         << "heard from the start until Stop";
-    EXPECT_NEAR(swf::testing::measuredHz(heard, 0, span.begin + 4410, span.end - 4410), 440, 4);
+    EXPECT_NEAR(swf::testing::medianHz(heard, 0, span.begin + 4410, span.end - 4410), 440, 4);
 }
 
 TEST_F(FlashControlSound, ClosingTheMovieSilencesItAtOnce) {

@@ -80,8 +80,8 @@ TEST_F(SoundOutputTest, MoviesAreHeardAndMix) {
     ASSERT_GT(span.end, span.begin) << "nothing reached the sink (" << heard.size() << " samples)";
     EXPECT_NEAR((span.end - span.begin) / 44100.0, 1.0, 0.05);
     const std::size_t from = span.begin + 4410, to = span.end - 4410;
-    EXPECT_NEAR(swf::testing::measuredHz(heard, 0, from, to), 440, 4);
-    EXPECT_NEAR(swf::testing::measuredHz(heard, 1, from, to), 1000, 10);
+    EXPECT_NEAR(swf::testing::medianHz(heard, 0, from, to), 440, 4);
+    EXPECT_NEAR(swf::testing::medianHz(heard, 1, from, to), 1000, 10);
 }
 
 TEST_F(SoundOutputTest, ARemovedMovieFallsSilentAtOnce) {

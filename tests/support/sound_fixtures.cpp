@@ -230,6 +230,18 @@ double measuredHz(const Samples& stereo, int channel, std::size_t from, std::siz
     return (crossings - 1) * rate / static_cast<double>(last - first);
 }
 
+double medianHz(const Samples& stereo, int channel, std::size_t from, std::size_t to,
+                double rate) {
+    const auto window = static_cast<std::size_t>(rate / 10);
+    std::vector<double> found;
+    for (std::size_t at = from; at + window <= to; at += window)
+        found.push_back(measuredHz(stereo, channel, at, at + window, rate));
+    if (found.empty()) return measuredHz(stereo, channel, from, to, rate);
+    std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(found.size() / 2),
+                     found.end());
+    return found[found.size() / 2];
+}
+
 Audible audibleSpan(const Samples& stereo, int threshold) {
     Audible a;
     bool seen = false;

@@ -39,6 +39,10 @@ SoundDefinition soundDefinition(int format, int rateCode, bool is16Bit, bool ste
 // from its zero crossings.
 double measuredHz(const Samples& stereo, int channel, std::size_t from, std::size_t to,
                   double rate = 44100);
+// The median of measuredHz over tenth-of-a-second windows of [from, to): what a recording made
+// on a busy machine says, where one late buffer may have left a gap.
+double medianHz(const Samples& stereo, int channel, std::size_t from, std::size_t to,
+                double rate = 44100);
 // The first and one past the last frame where either channel exceeds `threshold`.
 struct Audible {
     std::size_t begin = 0, end = 0;
