@@ -230,8 +230,7 @@ double measuredHz(const Samples& stereo, int channel, std::size_t from, std::siz
     return (crossings - 1) * rate / static_cast<double>(last - first);
 }
 
-double medianHz(const Samples& stereo, int channel, std::size_t from, std::size_t to,
-                double rate) {
+double medianHz(const Samples& stereo, int channel, std::size_t from, std::size_t to, double rate) {
     const auto window = static_cast<std::size_t>(rate / 10);
     std::vector<double> found;
     for (std::size_t at = from; at + window <= to; at += window)
