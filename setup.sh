@@ -102,7 +102,7 @@ case "${1:-}" in
     (cd build-release && cpack -G DEB)
     ;;
   *)
-    sed -n '2,8p' "$0"
+    sed -n '2,7p' "$0"
     exit 2
     ;;
 esac
