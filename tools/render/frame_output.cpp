@@ -1,5 +1,8 @@
 #include "frame_output.h"
 
+#include "audio_output.h"
+#include "swf/sound/frame_audio.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
@@ -157,10 +160,24 @@ int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& err
             return 1;
         }
     }
+    // The sound follows the player from its first tick; what sounds before the range is mixed
+    // and left out, so that sounds started earlier are heard going on into it.
+    std::optional<swf::sound::FrameAudio> audio;
+    WavWriter wav;
+    std::vector<std::int16_t> samples;
+    if (!job.audio.empty()) {
+        if (!wav.open(job.audio, error)) return 1;
+        audio.emplace(player);
+    }
     // Tick N is what the window shows after N - 1 frame intervals: the movie plays from its
     // start, scripts and all, and a movie that stops itself stays where it stopped.
     for (int tick = 1; tick <= job.frames.last; ++tick) {
         if (tick > 1) playback.advance();
+        if (audio) {
+            samples.clear();
+            audio->renderFrame(samples);
+            if (tick >= job.frames.first) wav.append(samples);
+        }
         if (tick < job.frames.first || !job.pictures) continue;
         {
             QPainter painter(&image);
@@ -174,6 +191,7 @@ int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& err
             return 1;
         }
     }
+    if (audio && !wav.finish(error)) return 1;
     return 0;
 }
 

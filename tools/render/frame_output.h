@@ -54,6 +54,7 @@ struct RenderJob {
     std::string movieSource;                   // the movie's path: its loads resolve against it
     std::optional<std::string> sharedObjects;  // --shared-objects DIR
     std::ostream* requests = nullptr;          // what getURL and fscommand would do
+    std::string audio;                         // a WAV path: the ticks' sound goes there
 };
 
 // Plays the movie from its start to each tick of the job and writes what it shows. Returns the

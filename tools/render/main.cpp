@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
         job.frames = {options.frame.value_or(1), options.frame.value_or(1)};
     }
     job.output = options.output.empty() ? defaultOutput(options.movie, job.range) : options.output;
-    // With --trace and no -o, the scripts' lines are all that is wanted.
-    job.pictures = !(options.trace && options.output.empty());
+    // With --trace or --audio and no -o, the scripts' lines or the sound are all that is wanted.
+    job.pictures = !((options.trace || !options.audio.empty()) && options.output.empty());
+    job.audio = options.audio;
     job.dateMs = options.date;
     job.trace = options.trace ? &std::cout : nullptr;
     job.notices = &std::cerr;

@@ -56,6 +56,12 @@ const std::vector<OptionSpec>& optionTable() {
              o.sharedObjects = v;
              return !v.empty();
          }},
+        {"--audio", "OUT.wav",
+         "write the sound of the ticks (with --frames: of A to B) as a WAV, 44.1 kHz stereo",
+         [](Options& o, const std::string& v) {
+             o.audio = v;
+             return !v.empty();
+         }},
         {"--size", "WxH", "fit the stage inside W by H pixels (default: 20 twips a pixel)",
          [](Options& o, const std::string& v) {
              auto size = quelmar_render::parseSize(v);
@@ -130,7 +136,7 @@ std::variant<Options, UsageError> parseOptions(int argc, char** argv) {
     if (o.help || o.version) return o;
     if (o.thumbnail) {
         if (positional.size() != 2) return UsageError{"--thumbnail needs SIZE, MOVIE and OUT.png"};
-        if (o.info || !o.output.empty() || o.frame || o.frames || o.size)
+        if (o.info || !o.output.empty() || o.frame || o.frames || o.size || !o.audio.empty())
             return UsageError{"--thumbnail takes no other options"};
         o.output = positional[1];
     } else if (positional.size() > 1) {

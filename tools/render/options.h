@@ -26,6 +26,7 @@ struct Options {
     bool trace = false;                        // --trace: trace() lines to standard output
     std::optional<double> date;                // --date: the date scripts see, ms since 1970
     std::optional<std::string> sharedObjects;  // --shared-objects DIR
+    std::string audio;                         // --audio OUT.wav
 };
 
 struct UsageError {
