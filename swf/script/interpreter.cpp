@@ -38,6 +38,18 @@ Function* asFunction(const Value& v) {
     return o && o->objectClass() == ObjectClass::Function ? static_cast<Function*>(o) : nullptr;
 }
 
+// ECMA's remainder; integers (the common case) without fmod.
+double modulo(double a, double b) {
+    constexpr double kExact = 9007199254740992.0;
+    if (a == std::trunc(a) && b == std::trunc(b) && std::fabs(a) < kExact &&
+        std::fabs(b) < kExact && b != 0) {
+        const auto r =
+            static_cast<double>(static_cast<std::int64_t>(a) % static_cast<std::int64_t>(b));
+        return r == 0 && std::signbit(a) ? -0.0 : r;
+    }
+    return std::fmod(a, b);
+}
+
 double toInteger(double d) {
     if (std::isnan(d)) return 0;
     return std::trunc(d);
@@ -77,6 +89,8 @@ struct Interpreter {
         vm.sp_ += missing;
     }
     Value& at(std::size_t i) { return stack[vm.sp_ - 1 - i]; }
+    double number(const Value& v) { return v.isNumber() ? v.asNumber() : vm.toNumber(v); }
+    bool truth(const Value& v) { return v.isBoolean() ? v.asBoolean() : vm.toBoolean(v); }
     // Drops n operands and leaves r in place of the deepest.
     void replace(std::size_t n, const Value& r) {
         vm.sp_ -= n - 1;
@@ -602,12 +616,31 @@ struct Interpreter {
 };
 
 void Interpreter::push(const std::uint8_t* data, std::size_t len) {
+    // Every value takes at least one byte: room for len values is room enough.
+    if (vm.sp_ + len > vm.stack_.size()) throw ScriptAbort{ScriptAbort::Stack};
     std::size_t pos = 0;
+    Value* out = stack + vm.sp_;
+    struct Commit {
+        Interpreter& in;
+        Value*& out;
+        ~Commit() { in.vm.sp_ = static_cast<std::size_t>(out - in.stack); }
+    } commit{*this, out};
     while (pos < len) {
         const std::uint8_t type = data[pos++];
+        // Registers and pooled names are most of what compiled code pushes.
+        if (type == 4 && pos < len) {
+            const std::uint8_t r = data[pos++];
+            *out++ = r < f.registerCount ? f.registers[r] : Value();
+            continue;
+        }
+        if (type == 8 && pos < len) {
+            const std::size_t index = data[pos++];
+            *out++ = f.pool && index < f.pool->values.size() ? f.pool->values[index] : Value();
+            continue;
+        }
         switch (type) {
             case 0:
-                push(Value::string(readString(data, len, pos)));
+                *out++ = Value::string(readString(data, len, pos));
                 break;
             case 1: {
                 if (pos + 4 > len) return;
@@ -617,24 +650,24 @@ void Interpreter::push(const std::uint8_t* data, std::size_t len) {
                                      (static_cast<std::uint32_t>(data[pos + 3]) << 24);
                 std::memcpy(&fl, &bits, 4);
                 pos += 4;
-                push(Value::number(fl));
+                *out++ = Value::number(fl);
                 break;
             }
             case 2:
-                push(Value::null());
+                *out++ = Value::null();
                 break;
             case 3:
-                push(Value());
+                *out++ = Value();
                 break;
             case 4: {
                 if (pos + 1 > len) return;
                 const std::uint8_t r = data[pos++];
-                push(r < f.registerCount ? f.registers[r] : Value());
+                *out++ = r < f.registerCount ? f.registers[r] : Value();
                 break;
             }
             case 5:
                 if (pos + 1 > len) return;
-                push(Value::boolean(data[pos++] != 0));
+                *out++ = Value::boolean(data[pos++] != 0);
                 break;
             case 6: {
                 if (pos + 8 > len) return;
@@ -648,7 +681,7 @@ void Interpreter::push(const std::uint8_t* data, std::size_t len) {
                 double d;
                 std::memcpy(&d, &bits, 8);
                 pos += 8;
-                push(Value::number(d));
+                *out++ = Value::number(d);
                 break;
             }
             case 7: {
@@ -657,7 +690,7 @@ void Interpreter::push(const std::uint8_t* data, std::size_t len) {
                                      (data[pos + 2] << 16) |
                                      (static_cast<std::uint32_t>(data[pos + 3]) << 24);
                 pos += 4;
-                push(Value::number(static_cast<std::int32_t>(bits)));
+                *out++ = Value::number(static_cast<std::int32_t>(bits));
                 break;
             }
             case 8:
@@ -672,7 +705,7 @@ void Interpreter::push(const std::uint8_t* data, std::size_t len) {
                     pos += 2;
                 }
                 const bool known = f.pool && index < f.pool->values.size();
-                push(known ? f.pool->values[index] : Value());
+                *out++ = known ? f.pool->values[index] : Value();
                 break;
             }
             default:
@@ -683,8 +716,8 @@ void Interpreter::push(const std::uint8_t* data, std::size_t len) {
 
 void Interpreter::binaryNumber(std::uint8_t op) {
     ensure(2);
-    const double a = vm.toNumber(at(1));
-    const double b = vm.toNumber(at(0));
+    const double a = number(at(1));
+    const double b = number(at(0));
     double r = 0;
     switch (op) {
         case kActionAdd:
@@ -704,7 +737,7 @@ void Interpreter::binaryNumber(std::uint8_t op) {
             r = a / b;
             break;
         case kActionModulo:
-            r = std::fmod(a, b);
+            r = modulo(a, b);
             break;
         case kActionEquals:
             replace(2, boolResult(a == b));
@@ -1030,7 +1063,7 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
             }
             case kActionNot:
                 ensure(1);
-                at(0) = boolResult(!vm.toBoolean(at(0)));
+                at(0) = boolResult(!truth(at(0)));
                 break;
             case kActionStringAdd:
             case kActionStringEquals:
@@ -1340,16 +1373,25 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
             // ---- SWF 5+ operators --------------------------------------------------------
             case kActionAdd2:
                 ensure(2);
-                replace(2, vm.add(at(1), at(0)));
+                if (at(0).isNumber() && at(1).isNumber()) {
+                    replace(2, Value::number(at(1).asNumber() + at(0).asNumber()));
+                } else {
+                    replace(2, vm.add(at(1), at(0)));
+                }
                 break;
             case kActionLess2:
+            case kActionGreater: {
                 ensure(2);
-                replace(2, vm.lessThan(at(1), at(0)));
+                const Value& a = op == kActionLess2 ? at(1) : at(0);
+                const Value& b = op == kActionLess2 ? at(0) : at(1);
+                if (a.isNumber() && b.isNumber()) {
+                    const double x = a.asNumber(), y = b.asNumber();
+                    replace(2, std::isnan(x) || std::isnan(y) ? Value() : Value::boolean(x < y));
+                } else {
+                    replace(2, vm.lessThan(a, b));
+                }
                 break;
-            case kActionGreater:
-                ensure(2);
-                replace(2, vm.lessThan(at(0), at(1)));
-                break;
+            }
             case kActionEquals2:
                 ensure(2);
                 replace(2, vm.equals(at(1), at(0)));
@@ -1368,11 +1410,11 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
                 break;
             case kActionIncrement:
                 ensure(1);
-                at(0) = Value::number(vm.toNumber(at(0)) + 1);
+                at(0) = Value::number(number(at(0)) + 1);
                 break;
             case kActionDecrement:
                 ensure(1);
-                at(0) = Value::number(vm.toNumber(at(0)) - 1);
+                at(0) = Value::number(number(at(0)) - 1);
                 break;
             case kActionBitAnd:
             case kActionBitOr:
@@ -1420,7 +1462,7 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
             case kActionIf: {
                 if (len < 2) return {Completion::End, 0};
                 ensure(1);
-                const bool taken = vm.toBoolean(at(0));
+                const bool taken = truth(at(0));
                 pop();
                 if (taken) {
                     if (!branch(next + static_cast<std::int16_t>(u16(data)), begin, end, pc, out)) {
