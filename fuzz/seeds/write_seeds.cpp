@@ -4,7 +4,8 @@
 // fuzzer takes the others' seeds as extra, mostly quickly refused, inputs. With the engine
 // built, drawing scenes (engine-*.swf), bitmap decoder inputs (bitmap-*.bin), sounds
 // (sound-*.bin), FLV files (flv-*.bin) and video streams (video-*.bin, and movies embedding
-// them) join them. Movies made to cost time or memory (hostile-*.swf) go to every fuzzer.
+// them) join them. Movies made to cost time or memory (hostile-*.swf) go to every fuzzer, and
+// so do the AVM1 fuzzer's scripts (avm1-*.bin).
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "file_bytes.h"
+#include "fuzz/seeds/avm1_seeds.h"
 #include "fuzz/seeds/hostile_movies.h"
 #include "swf_samples.h"
 #ifdef QUELMAR_ENGINE_SEEDS
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& [name, bytes] : swf::fuzzing::hostileSeedMovies())
         put("hostile-" + name + ".swf", bytes);
+    for (const auto& [name, bytes] : swf::fuzzing::avm1SeedInputs())
+        put("avm1-" + name + ".bin", bytes);
 #ifdef QUELMAR_ENGINE_SEEDS
     for (const auto& [name, bytes] : swf::fuzzing::engineSeedMovies())
         put("engine-" + name + ".swf", bytes);
