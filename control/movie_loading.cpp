@@ -22,7 +22,9 @@ void MovieLoading::attach(swf::script::ScriptEngine& engine) {
     if (!host_) return;
     engine_ = &engine;
     scripts_ = std::make_unique<swf::loading::ScriptLoading>(engine.vm(), *host_);
-    // onClipEvent(data) has no way in yet; the variables themselves arrive all the same.
+    scripts_->variablesArrived = [&engine](swf::script::Object* clip) {
+        engine.variablesArrived(clip);
+    };
 }
 
 void MovieLoading::getUrl(std::string_view url, std::string_view target, int method,

@@ -184,7 +184,9 @@ struct Interpreter {
             return true;
         }
         if (auto n = levelNumber(text)) {
-            out = Value::object(vm.level(*n));
+            // A level with no movie loaded is undefined, as any unknown name.
+            ClipObject* level = vm.level(*n);
+            out = level ? Value::object(level) : Value();
             return true;
         }
         return false;

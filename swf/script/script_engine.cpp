@@ -133,6 +133,15 @@ void ScriptEngine::clipLoaded(DisplayObject& instance) {
     }
 }
 
+void ScriptEngine::variablesArrived(Object* target) {
+    ClipObject* c = target ? target->asClip() : nullptr;
+    if (actionScript3_ || !c || !c->isLive()) return;
+    auto* clip = static_cast<ClipRef*>(c);
+    Vm::Rooted keep(*vm_, Value::object(clip));
+    if (DisplayObject* o = clip->instance()) runClipEvents(*clip, o->clipActions, kClipData);
+    if (clip->isLive()) vm_->callMethod(clip, "onData");
+}
+
 void ScriptEngine::enterFrame(DisplayObject& instance) {
     if (actionScript3_) return;
     ClipRef* clip = clipFor(instance);

@@ -49,6 +49,9 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
                            const Value& init);
     // Runs a constructor still pending on a clip.
     void construct(ClipRef& clip);
+    // Variables that loadVariables asked for have arrived in `target`: a live clip's
+    // onClipEvent(data) handlers run, then its onData. Anything else hears nothing.
+    void variablesArrived(Object* target);
 
     std::string movieUrl() const { return url_; }
     void setMovieUrl(std::string url) { url_ = std::move(url); }

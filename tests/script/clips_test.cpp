@@ -469,6 +469,27 @@ TEST(Clips, RemovedClipsAnswerUndefined) {
     EXPECT_EQ(rig.traced(), "undefined\nundefined\n");
 }
 
+TEST(Clips, LevelsAreTheMainTimelineOrUndefined) {
+    ClipRig rig(clipMovie(6, {{scriptTag(R"(
+        push "_level0"
+        getVariable
+        push "_root"
+        getVariable
+        strictequals
+        trace
+        push "_level3"
+        getVariable
+        typeof
+        trace
+        push "_level3.v"
+        getVariable
+        typeof
+        trace
+        stop
+    )")}}));
+    EXPECT_EQ(rig.advance(1), "true\nundefined\nundefined");
+}
+
 }  // namespace
 
 }  // namespace swf::testing

@@ -132,5 +132,66 @@ TEST(RenderLoading, LoadsArriveOneTickLaterAndSavedDataStaysWhereAsked) {
     EXPECT_EQ(render({movie, "--trace"}).out, "runs before: undefined\nflushed true\n");
 }
 
+// A clip that loads variables beside the movie hears of their arrival: its onClipEvent(data)
+// handler, then its onData, each seeing the variables on the clip.
+TEST(RenderLoading, VariablesLoadedIntoAClipRunItsDataHandlers) {
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("vars.swf");
+    MovieBuilder m;
+    m.version(7).stage({0, 400, 0, 400});
+    m.tag(kDefineSprite, defineSprite(1, 1, Bytes{0x40, 0x00}));  // one empty frame
+    Place box;
+    box.characterId = 1;
+    box.name = "box";
+    Bytes onData = assemble(R"(
+        push "clip event: "
+        push "this"
+        getVariable
+        push "title"
+        getMember
+        add2
+        trace
+    )");
+    onData.push_back(0);
+    box.clipActions.push_back({1u << 8, 0, onData});
+    m.tag(kPlaceObject2, placeObject(box));
+    Bytes actions = assemble(R"(
+        push "box"
+        getVariable
+        push "onData"
+        function () {
+          push "onData: "
+          push "this"
+          getVariable
+          push "title"
+          getMember
+          add2
+          trace
+        }
+        setMember
+        push "vars.txt", 1, "box"
+        getVariable
+        push "loadVariables"
+        callMethod
+        pop
+        stop
+    )");
+    actions.push_back(0);
+    m.tag(kDoAction, actions);
+    m.showFrame();
+    {
+        const Bytes bytes = m.build();
+        QFile f(movie);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        QFile data(dir.filePath("vars.txt"));
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write("title=Space&score=3");
+    }
+    const ToolOutput run = render({movie, "--trace", "--frames", "1-3"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "clip event: Space\nonData: Space\n");
+}
+
 }  // namespace
 }  // namespace swf::testing
