@@ -1,14 +1,17 @@
 #pragma once
 
-// How the AVM1 fuzzer reads its input: a version byte, then up to six action blocks, each a
+// How the AVM1 fuzzer reads its input: a version byte, then up to seven action blocks, each a
 // 16-bit little-endian length and that many bytes, which become a small movie in memory:
 //   0, 1, 5: the main timeline's frames 1, 2 and 3 (frame 3 also removes the sprite);
 //   2: the sprite's frame script;  3: the placed sprite's clip events (load, enterFrame,
-//   unload);  4: the sprite's DoInitAction.
+//   unload);  4: the sprite's DoInitAction;  6: the body of a function that frame 1 defines,
+//   calls once and makes the main timeline's onEnterFrame.
 // The sprite (id 2) is exported as "clip" for attachMovie, and holds a shape (id 1).
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -20,7 +23,7 @@
 
 namespace swf::fuzzing {
 
-constexpr std::size_t kAvm1Blocks = 6;
+constexpr std::size_t kAvm1Blocks = 7;
 
 inline std::vector<std::vector<std::uint8_t>> avm1Blocks(std::span<const std::uint8_t> rest) {
     std::vector<std::vector<std::uint8_t>> blocks(kAvm1Blocks);
@@ -31,6 +34,33 @@ inline std::vector<std::vector<std::uint8_t>> avm1Blocks(std::span<const std::ui
         rest = rest.subspan(2 + n);
     }
     return blocks;
+}
+
+// Frame 1's script around a function body: DefineFunction "f" of no parameters holding the
+// body, `onEnterFrame = f`, `f()`, then the frame's own block.
+inline std::vector<std::uint8_t> withFunction(const std::vector<std::uint8_t>& body,
+                                              const std::vector<std::uint8_t>& frame) {
+    if (body.empty()) return frame;
+    const std::size_t n = std::min<std::size_t>(body.size(), 0xffff);
+    std::vector<std::uint8_t> out = {0x9b,
+                                     6,
+                                     0,
+                                     'f',
+                                     0,
+                                     0,
+                                     0,
+                                     static_cast<std::uint8_t>(n & 0xff),
+                                     static_cast<std::uint8_t>(n >> 8)};
+    out.insert(out.end(), body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n));
+    const std::uint8_t calls[] = {
+        0x96, 17, 0, 0, 'o', 'n', 'E', 'n', 't', 'e', 'r', 'F',  'r',  'a', 'm', 'e', 0, 0, 'f', 0,
+        0x1c,                                                           // getVariable f
+        0x1d,                                                           // setVariable onEnterFrame
+        0x96, 8,  0, 7, 0,   0,   0,   0,   0,   'f', 0,   0x3d, 0x17,  // f(); pop
+    };
+    out.insert(out.end(), std::begin(calls), std::end(calls));
+    out.insert(out.end(), frame.begin(), frame.end());
+    return out;
 }
 
 inline std::shared_ptr<const Movie> avm1Movie(std::span<const std::uint8_t> input) {
@@ -67,7 +97,8 @@ inline std::shared_ptr<const Movie> avm1Movie(std::span<const std::uint8_t> inpu
     place.clipActions.push_back({place.allClipEvents, 0, blocks[3]});
     auto& frames = movie->timeline.frames;
     frames.resize(3);
-    frames[0].tags = {place, DoInitAction{2, blocks[4]}, DoAction{blocks[0]}};
+    frames[0].tags = {place, DoInitAction{2, blocks[4]},
+                      DoAction{withFunction(blocks[6], blocks[0])}};
     frames[1].tags = {DoAction{blocks[1]}};
     frames[2].tags = {DoAction{blocks[5]}, RemoveObject{2, {}, 1}};
     movie->timeline.declaredFrameCount = 3;

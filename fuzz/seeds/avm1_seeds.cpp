@@ -173,6 +173,26 @@ const char* kLoop = R"(
     if loop
 )";
 
+// The function body block: its arguments, its this (the main timeline), a handler's ticks.
+const char* kFunctionBody = R"(
+    push "arguments"
+    getVariable
+    push "length"
+    getMember
+    trace
+    push "this"
+    getVariable
+    push "_x"
+    push "this"
+    getVariable
+    push "_x"
+    getMember
+    increment
+    setMember
+    push "body"
+    trace
+)";
+
 }  // namespace
 
 std::vector<std::pair<std::string, Bytes>> avm1SeedInputs() {
@@ -183,6 +203,7 @@ std::vector<std::pair<std::string, Bytes>> avm1SeedInputs() {
         {"clips", input(8, {kClips, "nextframe", "push \"in\"\ntrace", "push \"event\"\ntrace",
                             "push \"init\"\ntrace", kTimers})},
         {"swf4", input(5, {kSwf4})},
+        {"function", input(7, {"", "", "", "", "", "", kFunctionBody})},
     };
 }
 

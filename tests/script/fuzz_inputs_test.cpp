@@ -19,7 +19,7 @@ TEST(Avm1FuzzInputs, SeedsRunTheirScripts) {
     const std::map<std::string, std::vector<std::string>> expected = {
         {"closures", {"6"}},        {"classes", {"7", "e", "f"}},
         {"arrays-v6", {"1,2,3,b"}}, {"clips", {"init", "event", "in", "tick"}},
-        {"swf4", {"ell"}},
+        {"swf4", {"ell"}},          {"function", {"0", "body"}},
     };
     const auto seeds = fuzzing::avm1SeedInputs();
     ASSERT_EQ(seeds.size(), expected.size());
