@@ -230,8 +230,9 @@ struct Interpreter {
         std::string_view objectPath;
         std::string_view var;
         if (!splitPath(text, objectPath, var)) {
+            // A path to no clip is undefined, as any unknown name.
             Object* o = vm.resolvePath(f.target ? f.target : f.baseTarget, text);
-            return Value::object(o);
+            return o ? Value::object(o) : Value();
         }
         Object* o = resolveObjectPath(objectPath);
         if (!o) return Value();

@@ -469,8 +469,16 @@ TEST(Clips, RemovedClipsAnswerUndefined) {
     EXPECT_EQ(rig.traced(), "undefined\nundefined\n");
 }
 
-TEST(Clips, LevelsAreTheMainTimelineOrUndefined) {
+// A level with no movie and a slash path to no clip read as any unknown name does.
+TEST(Clips, LevelsAndPathsToNoClipAreUndefined) {
     ClipRig rig(clipMovie(6, {{scriptTag(R"(
+        push "/nothing"
+        getVariable
+        trace
+        push "/nothing/deeper"
+        getVariable
+        typeof
+        trace
         push "_level0"
         getVariable
         push "_root"
@@ -487,7 +495,7 @@ TEST(Clips, LevelsAreTheMainTimelineOrUndefined) {
         trace
         stop
     )")}}));
-    EXPECT_EQ(rig.advance(1), "true\nundefined\nundefined");
+    EXPECT_EQ(rig.advance(1), "undefined\nundefined\ntrue\nundefined\nundefined");
 }
 
 }  // namespace
