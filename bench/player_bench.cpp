@@ -131,7 +131,9 @@ void BM_ChurningStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const auto movie = std::make_shared<const swf::Movie>(
         swf::parseMovie(n == 0 ? swf::testing::selfPlacingChurnMovie()
-                               : swf::testing::flatChurnMovie(std::abs(n), n > 0)));
+                               : swf::testing::flatChurnMovie(
+                                     std::abs(n), n > 0 ? swf::testing::SecondFrame::RemovesAll
+                                                        : swf::testing::SecondFrame::MovesOne)));
     for (auto _ : state) {
         swf::Player player(movie);
         player.advance();

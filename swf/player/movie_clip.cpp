@@ -155,14 +155,18 @@ void MovieClip::enterFrame(int frame, FrameEntry how) {
         }
     }
     for (MediaObserver* m : context_.media) m->frameEntered(owner_, frame + 1, how, entered.tags);
-    if (incomplete_) {
+    if (incomplete_ && context_.workLeft() > 0) {
+        // Placements were refused for an earlier step's work: this one looks at every depth.
         incomplete_ = false;
         syncAllDepths();
         return;
     }
-    // Only the depths that the frames between the two touch can differ.
+    // Only the depths that the frames between the two touch can differ. Looking at them counts
+    // in the step's work, so that scripts going back and forth over busy frames are cut off
+    // like any others.
     const std::vector<int> depths = from < frame ? index_->depthsTouched(from + 1, frame)
                                                  : index_->depthsTouched(frame + 1, from);
+    context_.spendAnyway(depths.size());
     for (int depth : depths) syncDepth(depth);
 }
 
@@ -191,6 +195,7 @@ void MovieClip::syncAllDepths() {
         if (object->timelineOwned_) depths.push_back(depth);
     std::sort(depths.begin(), depths.end());
     depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    context_.spendAnyway(depths.size());
     for (int depth : depths) syncDepth(depth);
 }
 

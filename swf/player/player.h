@@ -111,6 +111,10 @@ class Player {
 
     const PlayerWarnings& warnings() const { return context_.warnings; }
     const PlayerLimits& limits() const { return context_.limits; }
+    // What the step in progress may still do (PlayerLimits::maxStepWork); once it is 0 the
+    // player runs no more scripts in this step, and a script engine may end a script that
+    // keeps it busy.
+    std::size_t stepWorkLeft() const { return context_.workLeft(); }
 
     // Replaces the script runner (by default SimpleFrameScripts); it takes over from the next
     // script on.

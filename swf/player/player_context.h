@@ -24,8 +24,9 @@ namespace swf {
 struct PlayerLimits {
     int maxNesting = 32;                 // clips inside clips
     std::size_t maxInstances = 100'000;  // display objects alive at once
-    // The work one advance, seek or command may do: each instance made or removed and each
-    // load or enterFrame event costs one, each script run costs scriptWork.
+    // The work one advance, seek or command may do: each instance made or removed, each depth
+    // a frame change looks at and each load or enterFrame event costs one, each script run
+    // costs scriptWork.
     std::size_t maxStepWork = 250'000;
     std::size_t scriptWork = 25;
 };
@@ -54,10 +55,13 @@ struct PlayerContext {
     // Sprite timelines are indexed once per definition, on first use.
     TimelineIndex& spriteIndex(const SpriteDefinition& sprite);
 
-    // The step's work budget.
-    void beginStep() { workLeft_ = limits.maxStepWork; }
+    // The step's work budget. A step begun from a script's call is part of the step running.
+    void beginStep() {
+        if (!runningScripts_) workLeft_ = limits.maxStepWork;
+    }
     bool spend(std::size_t units);
     void spendAnyway(std::size_t units) { workLeft_ -= std::min(workLeft_, units); }
+    std::size_t workLeft() const { return workLeft_; }
 
     // Clips that move on when the tick comes (playing, with more than one frame), and those
     // that want enterFrame; both by instance id, which is birth order.

@@ -132,8 +132,10 @@ TEST(FramePhases, AStepStopsWhenItsWorkIsSpent) {
             if (o.children()) n += count(*o.children());
         return n;
     };
+    // Each instance costs one, and each clip's first frame one more for each depth it looks at
+    // (three): a clip and its square cost five, so about two in five units make an instance.
     EXPECT_LE(count(player.displayList()), 5'000u);
-    EXPECT_GT(count(player.displayList()), 4'000u);
+    EXPECT_GT(count(player.displayList()), 1'800u);
 }
 
 // Records what the media would hear.

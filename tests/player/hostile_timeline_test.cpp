@@ -54,13 +54,16 @@ TEST(HostileTimelines, InstanceChurnStaysWithinOneStepsWork) {
         const char* name;
         Bytes movie;
         std::size_t instancesBefore;  // on stage after the first frame
+        std::size_t instancesAfter;   // after the step: every script ended on nextFrame
     };
     PlayerLimits limits;
     limits.maxInstances = 20'000;
     limits.maxStepWork = 60'000;
     const std::vector<Case> cases = {
-        {"SelfPlacingTree", selfPlacingChurnMovie(), 20'000},
-        {"FlatRemovedAndPlacedAgain", flatChurnMovie(10'000, true), 10'000},
+        // Frame 2 of the clip at depth 1 holds nothing.
+        {"SelfPlacingTree", selfPlacingChurnMovie(), 20'000, 1},
+        {"FlatRemovedAndPlacedAgain", flatChurnMovie(10'000, SecondFrame::RemovesAll), 10'000, 0},
+        {"FlatMovedAndBack", flatChurnMovie(10'000, SecondFrame::MovesAll), 10'000, 10'000},
     };
     for (const Case& c : cases) {
         Counted counted(c.movie, limits);
@@ -73,11 +76,10 @@ TEST(HostileTimelines, InstanceChurnStaysWithinOneStepsWork) {
         EXPECT_LE(counted.work(limits), limits.maxStepWork + 2 * c.instancesBefore) << c.name;
         EXPECT_GT(player.warnings().scriptsCutOff + player.warnings().instancesOverBudget, 0u)
             << c.name;
-        // Every script ended on nextFrame: frame 2 of its clip, which holds nothing.
-        const DisplayList& shown = player.displayList();
-        const DisplayObject* top = shown.at(1);
-        EXPECT_EQ(top && top->children() ? countTree(*top->children()) : countTree(shown), 0u)
-            << c.name;
+        // A handful of scripts, not the thousands a step may otherwise run.
+        EXPECT_LE(counted.scripts, 3u) << c.name;
+        EXPECT_EQ(countTree(player.displayList()), c.instancesAfter) << c.name;
+        EXPECT_EQ(player.currentFrame(), 2) << c.name;
         // The next step is as bounded, and the movie can still be sought and played.
         counted.reset();
         player.gotoFrame(1);
@@ -89,13 +91,14 @@ TEST(HostileTimelines, GoingBackAFrameCostsWhatChanges) {
     // 10,000 squares stay while frame 2's script goes back and forth: no instance is made or
     // removed however often it does, and the script runs until the step's work is spent.
     PlayerLimits limits;
-    Counted counted(flatChurnMovie(10'000, false), limits);
+    Counted counted(flatChurnMovie(10'000, SecondFrame::MovesOne), limits);
     Player& player = *counted.player;
     counted.reset();
     player.advance();
     EXPECT_EQ(counted.made, 0u);
     EXPECT_EQ(counted.removed, 0u);
-    EXPECT_EQ(counted.scripts, limits.maxStepWork / limits.scriptWork);
+    // Entering frame 2 looks at one depth, and so does each goto of each script.
+    EXPECT_EQ(counted.scripts, (limits.maxStepWork - 1) / (limits.scriptWork + 2));
     EXPECT_EQ(player.displayList().size(), 10'000u);
     EXPECT_EQ(player.displayList().at(1)->matrix.translateX, 100) << "frame 2's move is shown";
     EXPECT_EQ(player.currentFrame(), 2);

@@ -23,7 +23,7 @@ Bytes selfPlacingChurnMovie() {
     return m.build();
 }
 
-Bytes flatChurnMovie(int instances, bool removeAll) {
+Bytes flatChurnMovie(int instances, SecondFrame change) {
     const int n = std::clamp(instances, 1, 65'535);
     MovieBuilder m;
     m.compression(Compression::Zlib);
@@ -32,10 +32,11 @@ Bytes flatChurnMovie(int instances, bool removeAll) {
         first.push_back(placeTag(static_cast<std::uint16_t>(d), kSquare, (d % 500) * 20, 0));
     addFrame(m, first);
     std::vector<Tag> second;
-    if (removeAll) {
-        for (int d = 1; d <= n; ++d) second.push_back(removeTag(static_cast<std::uint16_t>(d)));
-    } else {
-        second.push_back(moveTag(1, 100, 100));
+    const int changed = change == SecondFrame::MovesOne ? 1 : n;
+    for (int d = 1; d <= changed; ++d) {
+        const auto depth = static_cast<std::uint16_t>(d);
+        second.push_back(change == SecondFrame::RemovesAll ? removeTag(depth)
+                                                           : moveTag(depth, 100, 100));
     }
     second.push_back(actionTag(kPrevThenNext));
     addFrame(m, second);

@@ -15,10 +15,13 @@ namespace swf::testing {
 // frames, the second empty.
 Bytes selfPlacingChurnMovie();
 
-// `instances` squares (at most 65,535) on the main timeline's first frame; frame 2 removes them
-// all (or, with `removeAll` false, moves one) and runs prevFrame, then nextFrame, which enters
-// frame 2 again and runs that script again, for as long as the player lets it.
-Bytes flatChurnMovie(int instances, bool removeAll);
+// What the second frame of flatChurnMovie does to the squares of the first.
+enum class SecondFrame { RemovesAll, MovesAll, MovesOne };
+
+// `instances` squares (at most 65,535) on the main timeline's first frame; frame 2 changes them
+// and runs prevFrame, then nextFrame, which enters frame 2 again and runs that script again,
+// for as long as the player lets it.
+Bytes flatChurnMovie(int instances, SecondFrame second);
 
 // `frames` frames (at most 65,535), frame k placing a new square at depth k.
 Bytes placeEveryFrameMovie(int frames);
