@@ -122,7 +122,7 @@ inline std::vector<std::string> runAvm1(std::span<const std::uint8_t> input) {
         double now = 0;
     } host(lines);
     script::Settings settings;
-    settings.timeLimit = std::chrono::milliseconds(100);
+    settings.timeLimit = std::chrono::milliseconds(10);
     settings.heapLimit = std::size_t{64} << 20;
     settings.recursionLimit = 64;
     settings.fixedDate = 0;
