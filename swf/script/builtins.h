@@ -38,6 +38,11 @@ Function* defineMethod(Vm& vm, Object* on, std::string_view name, NativeFn fn, i
 void defineValue(Vm& vm, Object* on, std::string_view name, const Value& v,
                  std::uint8_t flags = kDontEnum);
 
+// Gives an object addListener, removeListener, broadcastMessage and _listeners.
+void initializeBroadcaster(Vm& vm, Object* target);
+// Stage, for a movie of this size in pixels; the script engine installs it, knowing the movie.
+void installStage(Vm& vm, double widthPx, double heightPx);
+
 // The install functions, one per file.
 void installObject(Vm& vm);
 void installFunction(Vm& vm);

@@ -110,7 +110,6 @@ const std::vector<Placeholder>& table() {
           {"getCaretIndex", A::MinusOne},
           {"setSelection"}},
          {}},
-        {"Stage", false, true, {}, {{"width", 0}, {"height", 0}}},
         {"Accessibility", false, false, {{"isActive", A::False}, {"updateProperties"}}, {}},
         {"ContextMenu", true, false, {{"hideBuiltInItems"}, {"copy", A::Null}}, {}},
         {"ContextMenuItem", true, false, {{"copy", A::Null}}, {}},
@@ -255,8 +254,6 @@ Object* packageFor(Vm& vm, std::string_view path, std::string_view& last) {
 }
 
 }  // namespace
-
-void initializeBroadcaster(Vm& vm, Object* target);
 
 void installPlaceholders(Vm& vm) {
     for (const Placeholder& p : table()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "swf/player/movie_clip.h"
+#include "swf/script/builtins.h"
 
 namespace swf::script {
 
@@ -12,6 +13,8 @@ ScriptEngine::ScriptEngine(std::shared_ptr<const Movie> movie, Settings settings
     actionScript3_ = movie_->isActionScript3();
     vm_ = std::make_unique<Vm>(settings, static_cast<ScriptHost&>(*this));
     vm_->setRootTracer([this](Tracer& t) { markRoots(t); });
+    const Rect& stage = movie_->header.stage;
+    installStage(*vm_, stage.width() / 20.0, stage.height() / 20.0);
     onEnterFrame_ = vm_->key("onEnterFrame");
     onLoad_ = vm_->intern("onLoad");
     onUnload_ = vm_->intern("onUnload");

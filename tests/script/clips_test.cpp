@@ -498,6 +498,47 @@ TEST(Clips, LevelsAndPathsToNoClipAreUndefined) {
     EXPECT_EQ(rig.advance(1), "undefined\nundefined\ntrue\nundefined\nundefined");
 }
 
+// Games lay themselves out by Stage.width and Stage.height: the movie's size in pixels, which
+// scripts cannot change.
+TEST(Clips, StageIsTheMoviesSize) {
+    ClipRig rig(clipMovie(6, {{scriptTag(R"(
+        push "Stage"
+        getVariable
+        push "width", 5
+        setMember
+        push "Stage"
+        getVariable
+        push "width"
+        getMember
+        push "x"
+        add2
+        push "Stage"
+        getVariable
+        push "height"
+        getMember
+        add2
+        trace
+        push "Stage"
+        getVariable
+        push "scaleMode"
+        getMember
+        trace
+        push "l"
+        push 0
+        initobject
+        setVariable
+        push "l"
+        getVariable
+        push 1, "Stage"
+        getVariable
+        push "addListener"
+        callMethod
+        trace
+        stop
+    )")}}));
+    EXPECT_EQ(rig.advance(1), "200x200\nshowAll\ntrue");
+}
+
 }  // namespace
 
 }  // namespace swf::testing
