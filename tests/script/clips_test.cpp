@@ -539,6 +539,50 @@ TEST(Clips, StageIsTheMoviesSize) {
     EXPECT_EQ(rig.advance(1), "200x200\nshowAll\ntrue");
 }
 
+// The SWF 4 clip actions as Flash 4 and 5 compilers wrote them: duplicateMovieClip and
+// removeMovieClip by path (the compiler adds 16384 to the depth), call of another frame's
+// actions, ifFrameLoaded, and getURL with its method.
+TEST(Clips, Swf4ClipActions) {
+    ClipRig rig(clipMovie(4, {with(boxAndSprite(), {namedPlace(1, 2, "box", 10, 0), scriptTag(R"(
+                                  push "/box", "copy", 3
+                                  push 16384
+                                  add
+                                  clonesprite
+                                  push "/copy", 0
+                                  getProperty
+                                  trace
+                                  push "/copy"
+                                  removesprite
+                                  push "/copy", 13
+                                  getProperty
+                                  trace
+                                  push "/box"
+                                  removesprite
+                                  push "/box", 13
+                                  getProperty
+                                  trace
+                                  push "2"
+                                  call
+                                  push 2
+                                  waitForFrame2 missing
+                                  push "frame 2 is loaded"
+                                  trace
+                                  push 9
+                                  waitForFrame2 missing
+                                  push "never"
+                                  trace
+                                  missing:
+                                  push "http://example.org/", "_blank"
+                                  getURL2 2
+                                  stop
+                              )")}),
+                              {scriptTag("push \"called\"\ntrace")}}));
+    EXPECT_EQ(rig.advance(3), "10\nundefined\nbox\ncalled\nframe 2 is loaded");
+    EXPECT_EQ(rig.player().currentFrame(), 1);
+    ASSERT_EQ(rig.host().commands.size(), 1u);
+    EXPECT_EQ(rig.host().commands[0], "url http://example.org/|_blank|2");
+}
+
 }  // namespace
 
 }  // namespace swf::testing
