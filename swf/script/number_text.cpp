@@ -102,6 +102,14 @@ double parseNumber(std::string_view text, double empty) {
         }
         return negative ? -v : v;
     }
+    // A leading zero makes a run of octal digits octal ("044" is 36), as ActionScript 2
+    // reads it; "09" and "0.5" are decimal.
+    if (body.size() > 1 && body[0] == '0' &&
+        body.find_first_not_of("01234567") == std::string_view::npos) {
+        double v = 0;
+        for (char c : body) v = v * 8 + (c - '0');
+        return negative ? -v : v;
+    }
     if (body == "Infinity") {
         return negative ? -std::numeric_limits<double>::infinity()
                         : std::numeric_limits<double>::infinity();

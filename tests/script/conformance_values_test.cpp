@@ -221,6 +221,28 @@ const ConformanceCase kValueCases[] = {
         trace
     )",
      "12\n31\n1000\nNaN\n0\n1\nNaN"},
+    // The ActionScript 2 surprise that movies work around with parseInt(s, 10).
+    {"LeadingZeroDigitsAreOctal", 6, R"(
+        push "044", 1, "Number"
+        callFunction
+        trace
+        push " -012 "
+        tonumber
+        trace
+        push "010", 1
+        subtract
+        trace
+        push "09"
+        tonumber
+        trace
+        push "0.5"
+        tonumber
+        trace
+        push "044", 1, "parseInt"
+        callFunction
+        trace
+    )",
+     "36\n-10\n7\n9\n0.5\n36"},
     {"ValuesToStrings", 8, R"(
         push true
         tostring
