@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/movie_drop.h"
+#include "host/mdi_arrange.h"
 #include "host/runtime.h"
 #include "resources/icons.h"
 
@@ -26,10 +27,10 @@ void Main::connectHandlers() {
     menus.onClick("Exit", [] { host::End(); });
     menus.onClick("cmdFullScreen", [] { host::Beep(); });
     menus.onClick("About", [] {});
-    menus.onClick("mnuWindowCascade", [this] { Arrange(0); });
-    menus.onClick("mnuWindowTileHorizontal", [this] { Arrange(1); });
-    menus.onClick("mnuWindowTileVertical", [this] { Arrange(2); });
-    menus.onClick("mnuWindowArrangeIcons", [this] { Arrange(3); });
+    menus.onClick("mnuWindowCascade", [this] { Arrange(host::kArrangeCascade); });
+    menus.onClick("mnuWindowTileHorizontal", [this] { Arrange(host::kArrangeTileHorizontal); });
+    menus.onClick("mnuWindowTileVertical", [this] { Arrange(host::kArrangeTileVertical); });
+    menus.onClick("mnuWindowArrangeIcons", [this] { Arrange(host::kArrangeIcons); });
     menus.onClick("Support", [] { showDialog("frmSupport"); });
     connectMovieCommands(menus);
 }

@@ -121,7 +121,7 @@ void Form::resizeOuter(int widthPixels, int heightPixels) {
 
 void Form::setHeight(float twips) {
     checkSize(twips);
-    if (WindowState() != 0)
+    if (WindowState() != kNormal)
         throw RuntimeError(384, "A form can't be moved or sized while minimized or maximized");
     heightTwips_ = twips;
     resizeOuter(window_->width(), twipsToPixels(twips));
@@ -130,7 +130,7 @@ void Form::setHeight(float twips) {
 
 void Form::setWidth(float twips) {
     checkSize(twips);
-    if (WindowState() != 0)
+    if (WindowState() != kNormal)
         throw RuntimeError(384, "A form can't be moved or sized while minimized or maximized");
     widthTwips_ = twips;
     resizeOuter(twipsToPixels(twips), window_->height());
@@ -143,19 +143,19 @@ void Form::Move(float left, float top) {
 }
 
 int Form::WindowState() const {
-    if (window_->isMinimized()) return 1;
-    if (window_->isMaximized()) return 2;
-    return 0;
+    if (window_->isMinimized()) return kMinimized;
+    if (window_->isMaximized()) return kMaximized;
+    return kNormal;
 }
 
 void Form::setWindowState(int state) {
-    if (state < 0 || state > 2)
+    if (state != kNormal && state != kMinimized && state != kMaximized)
         throw RuntimeError(RuntimeError::kInvalidPropertyValue, "Invalid property value");
     {
         InternalChange change(internalChange_);
-        if (state == 1)
+        if (state == kMinimized)
             window_->showMinimized();
-        else if (state == 2)
+        else if (state == kMaximized)
             window_->showMaximized();
         else
             window_->showNormal();

@@ -52,7 +52,10 @@ class Form : public QObject {
     void Move(float left, float top);
     float ScaleHeight() const;  // client size in twips
     float ScaleWidth() const;
-    // 0 normal, 1 minimized, 2 maximized. A change runs the resize handler.
+    // The runtime's WindowState values. A change runs the resize handler.
+    static constexpr int kNormal = 0;
+    static constexpr int kMinimized = 1;
+    static constexpr int kMaximized = 2;
     int WindowState() const;
     void setWindowState(int state);
 
@@ -61,7 +64,7 @@ class Form : public QObject {
     static constexpr int kModal = 1;
     void Show(int modal = 0);
     void Hide();
-    // On the frame: 0 cascade, 1 tile horizontally, 2 tile vertically, 3 arrange icons.
+    // On the frame: one of the kArrange codes of host/mdi_arrange.h.
     void Arrange(int arrangement);
 
     MenuEntry& menu(const QString& name);  // raises a runtime error when there is no such entry

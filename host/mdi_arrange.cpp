@@ -79,16 +79,16 @@ void arrangeIcons(QMdiArea* area) {
 
 void arrangeSubWindows(QMdiArea* area, int arrangement) {
     switch (arrangement) {
-        case 0:
+        case kArrangeCascade:
             cascade(area);
             break;
-        case 1:
+        case kArrangeTileHorizontal:
             tile(area, true);
             break;
-        case 2:
+        case kArrangeTileVertical:
             tile(area, false);
             break;
-        case 3:
+        case kArrangeIcons:
             arrangeIcons(area);
             break;
         default:

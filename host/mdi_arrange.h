@@ -4,9 +4,13 @@ class QMdiArea;
 
 namespace host {
 
-// The frame's Arrange: 0 cascade, 1 tile horizontally (one above the other, each the full
-// width), 2 tile vertically (side by side), 3 line up the minimized windows along the bottom.
-// Any other code raises "Invalid procedure call".
+// The frame's Arrange codes, as the runtime numbers them.
+inline constexpr int kArrangeCascade = 0;
+inline constexpr int kArrangeTileHorizontal = 1;  // one above the other, each the full width
+inline constexpr int kArrangeTileVertical = 2;    // side by side
+inline constexpr int kArrangeIcons = 3;           // the minimized windows along the bottom
+
+// Arranges the frame's windows; any other code raises "Invalid procedure call".
 void arrangeSubWindows(QMdiArea* area, int arrangement);
 
 }  // namespace host

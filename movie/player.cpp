@@ -47,7 +47,7 @@ void Player::Form_Load() {
 }
 
 void Player::Form_Resize() {
-    if (WindowState() == 1) return;
+    if (WindowState() == kMinimized) return;
     // A window smaller than the margins leaves the control as it is.
     const float height = Height() - kResizeHeightMargin;
     if (height >= 0) Flash().setHeight(height);
