@@ -7,6 +7,7 @@
 // them) join them. Movies made to cost time or memory (hostile-*.swf) go to every fuzzer, and
 // so do the AVM1 fuzzer's scripts (avm1-*.bin).
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -52,8 +53,10 @@ int main(int argc, char** argv) {
 
     for (const SampleTag& t : sampleTags()) {
         put("movie-" + t.name + ".swf", MovieBuilder().tag(t.code, t.body).showFrame().build());
-        Bytes framed = {static_cast<std::uint8_t>(t.code), 8};
-        framed.insert(framed.end(), t.body.begin(), t.body.end());
+        Bytes framed(2 + t.body.size());
+        framed[0] = static_cast<std::uint8_t>(t.code);
+        framed[1] = 8;  // the SWF version the tag is decoded for
+        std::copy(t.body.begin(), t.body.end(), framed.begin() + 2);
         put("tag-" + t.name + ".bin", framed);
     }
     for (const auto& [name, bytes] : swf::fuzzing::hostileSeedMovies())

@@ -69,15 +69,15 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
                                        {}});
         } else if (const auto* m = std::get_if<ColorMatrixFilter>(&f)) {
             out.push_back(m->matrix);
-        } else if (const auto* b = std::get_if<BevelFilter>(&f)) {
+        } else if (const auto* bevel = std::get_if<BevelFilter>(&f)) {
             using P = BevelParams::Placement;
-            out.push_back(BevelParams{toQColor(b->shadowColor), toQColor(b->highlightColor),
-                                      b->blurX * scale, b->blurY * scale, b->angle,
-                                      b->distance * scale, b->strength, b->passes,
-                                      b->inner   ? P::Inner
-                                      : b->onTop ? P::Full
-                                                 : P::Outer,
-                                      b->knockout});
+            out.push_back(BevelParams{toQColor(bevel->shadowColor), toQColor(bevel->highlightColor),
+                                      bevel->blurX * scale, bevel->blurY * scale, bevel->angle,
+                                      bevel->distance * scale, bevel->strength, bevel->passes,
+                                      bevel->inner   ? P::Inner
+                                      : bevel->onTop ? P::Full
+                                                     : P::Outer,
+                                      bevel->knockout});
         } else if (const auto* gf = std::get_if<GradientFilter>(&f)) {
             if (gf->stops.empty()) continue;
             if (gf->bevel) {

@@ -188,13 +188,13 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
     } else if (std::holds_alternative<SpriteDefinition>(*d) ||
                std::holds_alternative<ButtonDefinition>(*d)) {
         if (const DisplayList* children = o.children()) drawList(painter, *children, own);
-    } else if (const auto* text = std::get_if<TextDefinition>(d)) {
+    } else if (const auto* staticText = std::get_if<TextDefinition>(d)) {
         painter.setWorldTransform(own.matrix);
-        if (!this->text.drawStaticText(painter, *text, paintContext(own)))
-            warnings.add("static text not drawn", text->id);
+        if (!text.drawStaticText(painter, *staticText, paintContext(own)))
+            warnings.add("static text not drawn", staticText->id);
     } else if (const auto* field = std::get_if<EditTextDefinition>(d)) {
         painter.setWorldTransform(own.matrix);
-        if (!this->text.drawEditText(painter, *field, o, paintContext(own)))
+        if (!text.drawEditText(painter, *field, o, paintContext(own)))
             warnings.add("edit text not drawn", field->id);
     } else if (const auto* bitmap = std::get_if<BitmapDefinition>(d)) {
         // A bitmap placed on its own shows one pixel per 20 twips.
