@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 jobs=$(nproc 2>/dev/null || echo 2)
-packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+packages=(build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl1-mesa-dev
   zlib1g-dev liblzma-dev libmpg123-dev libavcodec-dev libsoxr-dev libsdl2-dev libgtest-dev
   libgmock-dev libbenchmark-dev python3 xvfb xauth fontconfig fonts-dejavu-core fonts-liberation2
@@ -36,6 +36,13 @@ build() {  # build DIR [cmake options...]
   shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
+}
+
+format_check() {  # every C++ file of the project laid out as .clang-format says
+  local files=()
+  mapfile -d '' files < <(find . \( -path './build*' -o -path './.git' \) -prune -o \
+    \( -name '*.h' -o -name '*.cpp' \) -type f -print0)
+  clang-format --dry-run -Werror "${files[@]}"
 }
 
 run_tests() {  # run_tests DIR
@@ -86,13 +93,20 @@ case "${1:-}" in
     ;;
   test)
     install_packages
-    build build
+    echo "== Formatting"
+    format_check
+    build build -DQUELMAR_WERROR=ON
     run_tests build
     echo "== Debian package"
     packaging/check-package.sh build
     echo "== Sanitizer build (ASan, UBSan)"
-    build build-asan -DQUELMAR_SANITIZE=ON -DQUELMAR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    build build-asan -DQUELMAR_SANITIZE=ON -DQUELMAR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+      -DQUELMAR_WERROR=ON
+    # Leaks are detected; only fontconfig's process-lifetime caches are suppressed. Its code has
+    # no frame pointers, so allocation stacks are unwound the slow way, kept short to stay quick.
+    ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=8 \
+      LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
+      UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     echo "== Fuzzing"
     fuzz
     ;;
