@@ -18,13 +18,14 @@ import sys
 LAYERS = {
     "swf/format": [],
     "swf/player": ["swf/format"],
-    "swf/script": ["swf/format", "swf/player"],
-    "swf/sound": ["swf/format", "swf/player"],
+    "swf/loading": ["swf/format"],
+    "swf/sound": ["swf/format"],
+    "swf/script": ["swf/format", "swf/player", "swf/loading"],
     "swf/video": ["swf/format", "swf/player"],
     "swf/render": ["swf/format", "swf/player", "swf/video"],
     "host": [],
-    "control": ["host", "swf/format", "swf/player", "swf/script", "swf/sound", "swf/video",
-                "swf/render"],
+    "control": ["host", "swf/format", "swf/player", "swf/loading", "swf/sound", "swf/script",
+                "swf/video", "swf/render"],
     "resources": [],
     "resources/icon_writer": ["resources"],
     "movie": ["control", "host", "resources"],
@@ -34,7 +35,7 @@ LAYERS = {
 }
 
 # Folders whose libraries link no Qt.
-NO_QT = {"swf/format", "swf/player", "swf/script", "swf/sound"}
+NO_QT = {"swf/format", "swf/player", "swf/loading", "swf/script", "swf/sound"}
 
 # Folders that are not layers: tests, benchmarks, fuzzers and generators may include anything.
 UNCHECKED_TOPS = {"tests", "bench", "fuzz", "examples", "build", "cmake"}
