@@ -2,10 +2,10 @@
 
 namespace swf::script {
 
-NativeClass::NativeClass(Vm& vm, std::string_view name, NativeFn constructor, Object* prototype,
+NativeClass::NativeClass(Vm& vm, std::string_view name, NativeFn constructorFn, Object* prototype,
                          Object* parent)
     : vm_(vm) {
-    ctor_ = vm.newNative(constructor, name);
+    ctor_ = vm.newNative(constructorFn, name);
     proto_ = prototype ? prototype : vm.newObject(parent);
     vm.defineOwn(ctor_, vm.names().prototype, Value::object(proto_), kDontEnum | kDontDelete);
     vm.defineOwn(proto_, vm.names().constructor, Value::object(ctor_), kDontEnum);

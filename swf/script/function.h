@@ -55,8 +55,8 @@ enum FunctionFlag : std::uint16_t {
 
 class Function : public Object {
   public:
-    Function(Object* proto, NativeFn native, String* name)
-        : Object(proto, ObjectClass::Function), native_(native), name_(name) {}
+    Function(Object* proto, NativeFn nativeFn, String* name)
+        : Object(proto, ObjectClass::Function), native_(nativeFn), name_(name) {}
 
     bool isNative() const { return native_ != nullptr; }
     NativeFn native() const { return native_; }

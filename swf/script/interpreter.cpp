@@ -1092,12 +1092,12 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
                 const double size = static_cast<double>(units.size());
                 if (index < 1) index = 1;
                 if (count < 0 || index - 1 + count > size) count = size - (index - 1);
-                std::string out;
+                std::string chars;
                 if (index - 1 < size && count > 0) {
-                    out = fromUtf16(std::u16string_view(units).substr(
+                    chars = fromUtf16(std::u16string_view(units).substr(
                         static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count)));
                 }
-                replace(3, Value::string(vm.newString(std::move(out))));
+                replace(3, Value::string(vm.newString(std::move(chars))));
                 break;
             }
             case kActionCharToAscii:
@@ -1112,11 +1112,11 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
             case kActionMBAsciiToChar: {
                 ensure(1);
                 const double d = vm.toNumber(at(0));
-                std::string out;
+                std::string chars;
                 const auto c =
                     static_cast<char32_t>(toInteger(d) < 0 ? 0 : std::fmod(toInteger(d), 65536.0));
-                if (c != 0) appendCodePoint(out, c);
-                at(0) = Value::string(vm.newString(std::move(out)));
+                if (c != 0) appendCodePoint(chars, c);
+                at(0) = Value::string(vm.newString(std::move(chars)));
                 break;
             }
             case kActionToInteger:

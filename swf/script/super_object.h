@@ -10,8 +10,8 @@ namespace swf::script {
 
 class SuperObject : public Object {
   public:
-    SuperObject(Value self, Object* home)
-        : Object(nullptr, ObjectClass::Super), self(self), home(home) {
+    SuperObject(Value thisValue, Object* homePrototype)
+        : Object(nullptr, ObjectClass::Super), self(thisValue), home(homePrototype) {
         special_ = true;
     }
     Value self;

@@ -16,7 +16,8 @@ FrameAudio::FrameAudio(Player& player, MovieSoundLimits limits)
 void FrameAudio::renderFrame(std::vector<std::int16_t>& out) {
     timeline_.topUp();
     ++framesDone_;
-    const auto end = static_cast<std::uint64_t>(std::llround(framesDone_ * kOutputRate / fps_));
+    const auto end = static_cast<std::uint64_t>(
+        std::llround(static_cast<double>(framesDone_) * kOutputRate / fps_));
     const std::size_t frames = end - samplesDone_;
     samplesDone_ = end;
     mix_.assign(2 * frames, 0.0f);
