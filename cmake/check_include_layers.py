@@ -18,9 +18,9 @@ import sys
 LAYERS = {
     "swf/format": [],
     "swf/player": ["swf/format"],
-    "swf/loading": ["swf/format"],
     "swf/sound": ["swf/format", "swf/player"],
     "swf/script": ["swf/format", "swf/player"],
+    "swf/loading": ["swf/format", "swf/player", "swf/script"],
     "swf/video": ["swf/format"],
     "swf/render": ["swf/format", "swf/player", "swf/video"],
     "host": [],
@@ -31,7 +31,8 @@ LAYERS = {
     "movie": ["control", "host", "resources"],
     "dialogs": ["movie", "control", "host", "resources"],
     "app": ["dialogs", "movie", "control", "host", "resources"],
-    "tools/render": ["swf/format", "swf/player", "swf/render"],
+    "tools/render": ["swf/format", "swf/player", "swf/sound", "swf/script", "swf/loading",
+                     "swf/video", "swf/render", "host", "control"],
 }
 
 # Folders whose libraries link no Qt.
