@@ -36,6 +36,14 @@ inline void playAndDrawQuietly(std::span<const std::uint8_t> bytes) {
             QPainter painter(&image);
             renderer.draw(painter, player, view, kQualities[step / 2 % 4]);
         }
+        // The pointer sweeps the stage, pressed over part of the way, so that buttons and
+        // their actions run between the steps.
+        const Rect stage = player.stageRect();
+        player.pointerMove(stage.xMin + double(stage.width()) * (step * 5 % 16) / 16.0,
+                           stage.yMin + double(stage.height()) * (step * 3 % 16) / 16.0);
+        if (step == 3) player.pointerDown();
+        if (step == 9) player.pointerUp();
+        if (step == 14) player.pointerLeave();
         switch (step) {
             case 6:
                 player.gotoFrame(player.frameCount());

@@ -5,14 +5,14 @@
 namespace swf {
 namespace {
 
-// The up state of a button as a depth table. Records are numbered in order so that each keeps
-// one identity for as long as the button does.
-DepthTable upState(const ButtonDefinition& button) {
+// One state of a button as a depth table. Records are numbered in order so that each keeps one
+// identity for as long as the button does.
+DepthTable buttonState(const ButtonDefinition& button, std::uint8_t state) {
     DepthTable table;
     std::uint32_t serial = 0;
     for (const ButtonRecord& record : button.records) {
         ++serial;
-        if (!(record.states & ButtonRecord::kUp)) continue;
+        if (!(record.states & state)) continue;
         Placement p;
         p.serial = p.revision = serial;
         p.characterId = record.characterId;
@@ -203,6 +203,22 @@ void MovieClip::setFixedContent(const DepthTable& content) {
     for (const auto& [depth, placement] : content) place(depth, placement, true);
 }
 
+void MovieClip::showButtonState(std::uint8_t state) {
+    const auto* button = owner_.as<ButtonDefinition>();
+    if (!button) return;
+    const DepthTable content = buttonState(*button, state);
+    for (auto it = list_.objects_.begin(); it != list_.objects_.end();) {
+        auto wanted = content.find(it->first);
+        if (wanted != content.end() && wanted->second.serial == it->second->serial) {
+            ++it;
+        } else {
+            eraseChild(it++);
+        }
+    }
+    for (const auto& [depth, placement] : content)
+        if (!list_.objects_.contains(depth)) place(depth, placement, true);
+}
+
 DisplayObject* MovieClip::place(int depth, const Placement& placement, bool byTimeline) {
     const Definition* definition = context_.movie->dictionary.find(placement.characterId);
     if (!definition) {
@@ -261,7 +277,7 @@ DisplayObject* MovieClip::adopt(int depth, const Placement& placement, const Def
     if (hasEnterFrameHandler(object.clipActions)) object.setWantsEnterFrame(true);
     if (MovieClip* clip = object.clip_.get()) {
         if (const auto* button = std::get_if<ButtonDefinition>(definition)) {
-            clip->setFixedContent(upState(*button));
+            clip->setFixedContent(buttonState(*button, ButtonRecord::kUp));
         } else {
             clip->updateStepping();
             clip->enterFrame(0, FrameEntry::Played);

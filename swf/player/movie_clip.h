@@ -93,6 +93,10 @@ class MovieClip : public TimelineControl {
     // Moves a child to `depth`, swapping with what is there; both become the script's.
     bool swapDepths(DisplayObject& child, int depth);
 
+    // A button's children become the records of one of its states (a ButtonRecord::States
+    // bit); a record in both states keeps its instance.
+    void showButtonState(std::uint8_t state);
+
   private:
     friend class Player;
     friend class DisplayObject;

@@ -36,6 +36,7 @@ Player::Player(std::shared_ptr<const Movie> movie, PlayerLimits limits,
     root_ = root.clip_.get();
     root_->playing_ = start == StartState::Playing;
     levels_.objects_.emplace(0, std::move(level0));
+    pointer_ = std::make_unique<PointerInput>(context_, levels_);
     scripts_->instanceCreated(root);
     context_.queueLoad(root);
     root_->enterFrame(0, FrameEntry::Played);
@@ -63,6 +64,34 @@ void Player::advance() {
         if (clip && clip->clip_ && clip->bornTick_ < context_.tick) clip->clip_->step(true);
     }
     context_.queueEnterFrames();
+    context_.runPhases();
+    if (pointer_->inside()) {
+        pointer_->refresh();
+        context_.runPhases();
+    }
+}
+
+void Player::pointerMove(double x, double y) {
+    context_.beginStep();
+    pointer_->move({x, y});
+    context_.runPhases();
+}
+
+void Player::pointerDown() {
+    context_.beginStep();
+    pointer_->press();
+    context_.runPhases();
+}
+
+void Player::pointerUp() {
+    context_.beginStep();
+    pointer_->release();
+    context_.runPhases();
+}
+
+void Player::pointerLeave() {
+    context_.beginStep();
+    pointer_->leave();
     context_.runPhases();
 }
 

@@ -24,6 +24,7 @@
 #include "swf/player/frame_script.h"
 #include "swf/player/movie_clip.h"
 #include "swf/player/player_context.h"
+#include "swf/player/pointer_input.h"
 #include "swf/player/script_runner.h"
 
 namespace swf {
@@ -116,6 +117,18 @@ class Player {
     // keeps it busy.
     std::size_t stepWorkLeft() const { return context_.workLeft(); }
 
+    // The pointer, in stage twips (pointer_input.h). Each call is a step of its own that runs
+    // the button actions and handlers it causes; after every tick what is under a still
+    // pointer is looked at again.
+    void pointerMove(double x, double y);
+    void pointerDown();
+    void pointerUp();
+    void pointerLeave();
+    std::optional<HitPoint> pointerPosition() const { return pointer_->position(); }
+    bool isPointerDown() const { return pointer_->isDown(); }
+    // The active object the pointer tracks (hovered or pressed), or null.
+    DisplayObject* pointerTarget() const { return pointer_->target(); }
+
     // Replaces the script runner (by default SimpleFrameScripts); it takes over from the next
     // script on.
     void setScriptRunner(std::unique_ptr<ScriptRunner> runner);
@@ -131,6 +144,7 @@ class Player {
     std::unique_ptr<TimelineIndex> rootIndex_;
     DisplayList levels_;
     MovieClip* root_ = nullptr;
+    std::unique_ptr<PointerInput> pointer_;
     bool loop_ = true;
     // Linkage names to characters, made on first use and again when more exports arrive.
     mutable std::unordered_map<std::string, std::uint16_t> exportsExact_, exportsFolded_;

@@ -91,6 +91,19 @@ void PlayerContext::queueFrameScript(MovieClip& clip, std::span<const std::uint8
     }
 }
 
+void PlayerContext::queueActions(MovieClip& clip, std::span<const std::uint8_t> actions) {
+    queued_.push_back({clip.instance().handle(), actions, nullptr});
+}
+
+void PlayerContext::queueButtonEvent(DisplayObject& target, ButtonTransition transition) {
+    queued_.push_back(
+        {target.handle(), {}, nullptr, Kind::ButtonEvent, static_cast<std::uint16_t>(transition)});
+}
+
+void PlayerContext::queueMouseEvent(MouseEvent event) {
+    queued_.push_back({{}, {}, nullptr, Kind::MouseEvent, static_cast<std::uint16_t>(event)});
+}
+
 void PlayerContext::forgetInstance(const DisplayObject& instance) {
     stepping_.erase(instance.id);
     enterFrame_.erase(instance.id);
@@ -133,8 +146,16 @@ void PlayerContext::runPhases() {
             ++warnings.scriptsCutOff;
             continue;
         }
+        if (next.kind == Kind::MouseEvent) {
+            if (scripts) scripts->mouseEvent(static_cast<MouseEvent>(next.event));
+            continue;
+        }
         DisplayObject* target = registry.find(next.target);
         if (!target || !scripts) continue;
+        if (next.kind == Kind::ButtonEvent) {
+            scripts->buttonEvent(*target, static_cast<ButtonTransition>(next.event));
+            continue;
+        }
         switch (phase) {
             case Phase::Init:
                 if (target->clip()) scripts->runInitAction(*target->clip(), *next.init);

@@ -76,15 +76,23 @@ struct PlayerContext {
     void queueInitAction(MovieClip& timeline, const DoInitAction& action);
     void queueLoad(DisplayObject& clip);
     void queueFrameScript(MovieClip& clip, std::span<const std::uint8_t> actions);
+    // The pointer's work, run with the queued actions in the order queued: button actions on
+    // a timeline, a transition for the script runner, a mouse event.
+    void queueActions(MovieClip& clip, std::span<const std::uint8_t> actions);
+    void queueButtonEvent(DisplayObject& target, ButtonTransition transition);
+    void queueMouseEvent(MouseEvent event);
     // Runs every phase's pending work in order until none is left or the step's budget is spent.
     void runPhases();
     void forgetInstance(const DisplayObject& instance);
 
   private:
+    enum class Kind : std::uint8_t { Script, ButtonEvent, MouseEvent };
     struct Pending {
         InstanceHandle target;
         std::span<const std::uint8_t> actions;
         const DoInitAction* init = nullptr;
+        Kind kind = Kind::Script;
+        std::uint16_t event = 0;  // the ButtonTransition or MouseEvent
     };
     bool takeBudgetFor(std::deque<Pending>& queue);
 

@@ -28,12 +28,17 @@
 #include <span>
 
 #include "swf/format/timeline.h"
+#include "swf/player/button_tracking.h"
 
 namespace swf {
 
 class DisplayObject;
 class MovieClip;
 class Player;
+struct ButtonSound;
+
+// What the mouse does that every clip and listener hears (onMouseMove, onMouseDown...).
+enum class MouseEvent : std::uint8_t { Move, Down, Up };
 
 class ScriptRunner {
   public:
@@ -61,6 +66,23 @@ class ScriptRunner {
 
     // True while the engine needs ticks even when no timeline moves (intervals, timers).
     virtual bool wantsTicks() const { return false; }
+
+    // The pointer (pointer_input.h). Whether an instance takes the pointer as a button does:
+    // buttons do; an engine adds clips with button handlers and may switch either off.
+    virtual bool takesPointer(const DisplayObject& instance);
+    // Where such an instance is hit when not by itself (a clip's hitArea); null for itself.
+    virtual const DisplayObject* hitArea(const DisplayObject& instance) {
+        (void)instance;
+        return nullptr;
+    }
+    // Whether it tracks the pointer as a menu item does; for buttons, their definition says.
+    virtual bool tracksAsMenu(const DisplayObject& instance);
+    // From the queued phase, in the order the pointer caused them: a transition of what the
+    // pointer tracks (after the button actions of its condition are queued), and a mouse event.
+    virtual void buttonEvent(DisplayObject& target, ButtonTransition transition) {
+        (void)target, (void)transition;
+    }
+    virtual void mouseEvent(MouseEvent event) { (void)event; }
 };
 
 // How a clip came to a frame: by playing on (including a loop back to the first frame) or by
@@ -85,6 +107,10 @@ class MediaObserver {
     }
     // Any instance leaving the stage (a clip's children are reported after it).
     virtual void instanceRemoved(const DisplayObject& instance) { (void)instance; }
+    // A button's transition that has a sound (DefineButtonSound).
+    virtual void buttonSound(const DisplayObject& button, const ButtonSound& sound) {
+        (void)button, (void)sound;
+    }
 };
 
 }  // namespace swf

@@ -71,6 +71,11 @@ void SoundTimeline::startEvents(std::span<const ControlTag> tags) {
     }
 }
 
+void SoundTimeline::buttonSound(const DisplayObject&, const ButtonSound& sound) {
+    if (const auto* def = player_.definitionAs<SoundDefinition>(sound.soundId))
+        sound_->startSound(def, sound.info);
+}
+
 const SoundStreamHead* SoundTimeline::headFor(Stream& s, int frame) {
     // The head is read from the clip's frames up to this one: a goto can land past it.
     const auto frames = s.clip->clip()->frames();

@@ -52,6 +52,7 @@ class SoundTimeline final : public MediaObserver {
                       std::span<const ControlTag> tags) override;
     void playingChanged(const DisplayObject& clip, bool playing) override;
     void instanceRemoved(const DisplayObject& instance) override;
+    void buttonSound(const DisplayObject& button, const ButtonSound& sound) override;
 
   private:
     struct Stream {

@@ -1,0 +1,219 @@
+#include "swf/player/hit_test.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "swf/player/movie_clip.h"
+#include "swf/player/player_context.h"
+
+namespace swf {
+namespace {
+
+// Hairlines and thin strokes take the pointer across a pixel at least.
+constexpr double kMinStrokeTwips = 20;
+// Nesting past this is not looked into (a hostile movie's definitions may loop).
+constexpr int kMaxHitNesting = 64;
+
+bool insideBox(double xMin, double yMin, double xMax, double yMax, HitPoint p) {
+    return p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax;
+}
+
+// The clip layers of a list and what each of them says of a point, found as the list is
+// walked: an instance is hidden where a mask over it (a clip layer below it whose clip depth
+// reaches it) does not cover the point.
+class ListMasks {
+  public:
+    ListMasks(const DisplayList& list, HitBudget& budget) : budget_(budget) {
+        for (const DisplayObject& o : list)
+            if (o.clipDepth > 0) masks_.push_back({&o, -1});
+    }
+    bool any() const { return !masks_.empty(); }
+    template <class Covers>
+    bool shows(const DisplayObject& o, Covers&& covers) {
+        for (Mask& m : masks_) {
+            if (m.object->depth >= o.depth) break;
+            if (m.object->clipDepth < o.depth) continue;
+            if (!budget_.spend(1)) return false;
+            if (m.covers < 0) m.covers = covers(*m.object) ? 1 : 0;
+            if (m.covers == 0) return false;
+        }
+        return true;
+    }
+
+  private:
+    struct Mask {
+        const DisplayObject* object;
+        int covers;  // -1 not known yet
+    };
+    std::vector<Mask> masks_;
+    HitBudget& budget_;
+};
+
+}  // namespace
+
+std::optional<HitPoint> inverseMap(const Matrix& m, HitPoint p) {
+    const double det = m.scaleX * m.scaleY - m.rotateSkew1 * m.rotateSkew0;
+    if (det == 0 || !std::isfinite(det)) return std::nullopt;
+    const double x = p.x - m.translateX, y = p.y - m.translateY;
+    return HitPoint{(m.scaleY * x - m.rotateSkew1 * y) / det,
+                    (m.scaleX * y - m.rotateSkew0 * x) / det};
+}
+
+HitPoint map(const Matrix& m, HitPoint p) {
+    return {m.scaleX * p.x + m.rotateSkew1 * p.y + m.translateX,
+            m.rotateSkew0 * p.x + m.scaleY * p.y + m.translateY};
+}
+
+bool HitTester::hitsContent(const DisplayObject& o, HitPoint local, bool fillsOnly) {
+    return hitsObject(o, local, fillsOnly, 0);
+}
+
+bool HitTester::hitsAtStage(const DisplayObject& o, HitPoint stage, bool fillsOnly) {
+    return hitsAt(o, stage, fillsOnly, true);
+}
+
+bool HitTester::hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly, bool shownOnly) {
+    // The chain from the level down to the instance, then the point carried down it; at each
+    // list on the way the masks over the next instance must cover the point.
+    std::vector<const DisplayObject*> chain;
+    for (const DisplayObject* at = &o; at && chain.size() < kMaxHitNesting; at = at->parent())
+        chain.push_back(at);
+    HitPoint p = stage;
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        const DisplayObject& node = *chain[i];
+        if (shownOnly && !node.visible) return false;
+        if (const DisplayObject* parent = node.parent(); parent && parent->children()) {
+            ListMasks masks(*parent->children(), budget_);
+            if (masks.any() && !masks.shows(node, [&](const DisplayObject& m) {
+                    const auto inMask = inverseMap(m.matrix, p);
+                    return inMask && hitsObject(m, *inMask, true, 0);
+                }))
+                return false;
+        }
+        const auto inside = inverseMap(node.matrix, p);
+        if (!inside) return false;
+        p = *inside;
+    }
+    return hitsObject(o, p, fillsOnly, 0);
+}
+
+bool HitTester::hitsList(const DisplayList& list, HitPoint p, bool fillsOnly, int nesting) {
+    ListMasks masks(list, budget_);
+    for (const DisplayObject& child : list) {
+        if (child.clipDepth > 0 || !child.visible) continue;
+        const auto local = inverseMap(child.matrix, p);
+        if (!local || !hitsObject(child, *local, fillsOnly, nesting + 1)) continue;
+        if (masks.any() && !masks.shows(child, [&](const DisplayObject& m) {
+                const auto inMask = inverseMap(m.matrix, p);
+                return inMask && hitsObject(m, *inMask, true, nesting + 1);
+            }))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+bool HitTester::hitsObject(const DisplayObject& o, HitPoint local, bool fillsOnly, int nesting) {
+    if (nesting > kMaxHitNesting) return false;
+    ShapeHitOptions options;
+    options.strokes = !fillsOnly;
+    options.minStrokeWidth = kMinStrokeTwips;
+    const Definition* d = o.definition;
+    if (!d) return false;
+    if (const auto* shape = std::get_if<ShapeDefinition>(d))
+        return shapeContains(*shape, local, options, budget_);
+    if (const auto* morph = std::get_if<MorphShapeDefinition>(d))
+        return morphContains(*morph, o.ratio, local, options, budget_);
+    if (const DisplayList* children = o.children())
+        return hitsList(*children, local, fillsOnly, nesting);
+    return hitsCharacter(o.characterId, local, nesting);
+}
+
+bool HitTester::hitsButtonArea(const ButtonDefinition& button, HitPoint local, int nesting) {
+    if (nesting > kMaxHitNesting) return false;
+    for (const ButtonRecord& r : button.records) {
+        if (!(r.states & ButtonRecord::kHitTest)) continue;
+        if (!budget_.spend(1)) return false;
+        const auto inside = inverseMap(r.matrix, local);
+        if (inside && hitsCharacter(r.characterId, *inside, nesting + 1)) return true;
+    }
+    return false;
+}
+
+bool HitTester::hitsCharacter(std::uint16_t id, HitPoint local, int nesting) {
+    if (nesting > kMaxHitNesting || !context_.movie) return false;
+    const Definition* d = context_.movie->dictionary.find(id);
+    if (!d) return false;
+    ShapeHitOptions options;
+    options.minStrokeWidth = kMinStrokeTwips;
+    if (const auto* shape = std::get_if<ShapeDefinition>(d))
+        return shapeContains(*shape, local, options, budget_);
+    if (const auto* morph = std::get_if<MorphShapeDefinition>(d))
+        return morphContains(*morph, 0, local, options, budget_);
+    if (const auto* button = std::get_if<ButtonDefinition>(d))
+        return hitsButtonArea(*button, local, nesting);
+    if (const auto* sprite = std::get_if<SpriteDefinition>(d)) {
+        if (sprite->timeline.frames.empty()) return false;
+        // What the sprite shows on its first frame; its masks are not looked into.
+        for (const auto& [depth, placement] : context_.spriteIndex(*sprite).tableAt(0)) {
+            if (placement.clipDepth > 0 || !placement.visible) continue;
+            if (!budget_.spend(1)) return false;
+            const auto inside = inverseMap(placement.matrix, local);
+            if (inside && hitsCharacter(placement.characterId, *inside, nesting + 1)) return true;
+        }
+        return false;
+    }
+    if (const auto* text = std::get_if<TextDefinition>(d)) return contains(text->bounds, local);
+    if (const auto* field = std::get_if<EditTextDefinition>(d))
+        return contains(field->bounds, local);
+    if (const auto* bitmap = std::get_if<BitmapDefinition>(d))
+        return insideBox(0, 0, bitmap->width * 20.0, bitmap->height * 20.0, local);
+    if (const auto* video = std::get_if<VideoStreamDefinition>(d))
+        return insideBox(0, 0, video->width * 20.0, video->height * 20.0, local);
+    return false;
+}
+
+bool HitTester::takes(const DisplayObject& o, HitPoint local, HitPoint stage, const Active& active,
+                      int nesting) {
+    // A hit area takes the pointer wherever it is on stage, shown or not.
+    if (const DisplayObject* area = active.hitArea ? active.hitArea(o) : nullptr)
+        return area != &o && hitsAt(*area, stage, false, false);
+    if (const auto* button = o.as<ButtonDefinition>())
+        return hitsButtonArea(*button, local, nesting);
+    return hitsObject(o, local, false, nesting);
+}
+
+DisplayObject* HitTester::topmostIn(const DisplayList& list, HitPoint p, HitPoint stage,
+                                    const Active& active, int nesting) {
+    if (nesting > kMaxHitNesting || list.empty()) return nullptr;
+    ListMasks masks(list, budget_);
+    for (auto it = list.end(); it != list.begin();) {
+        const DisplayObject& child = *--it;
+        if (child.clipDepth > 0 || !child.visible) continue;
+        const auto local = inverseMap(child.matrix, p);
+        if (!local) continue;
+        DisplayObject* found = nullptr;
+        if (active.takesPointer(child)) {
+            if (takes(child, *local, stage, active, nesting + 1))
+                found = const_cast<DisplayObject*>(&child);
+        } else if (const DisplayList* children = child.children(); children && !child.isButton()) {
+            found = topmostIn(*children, *local, stage, active, nesting + 1);
+        }
+        if (!found) continue;
+        if (masks.any() && !masks.shows(child, [&](const DisplayObject& m) {
+                const auto inMask = inverseMap(m.matrix, p);
+                return inMask && hitsObject(m, *inMask, true, nesting + 1);
+            }))
+            continue;
+        return found;
+    }
+    return nullptr;
+}
+
+DisplayObject* HitTester::topmostActive(const DisplayList& levels, HitPoint stage,
+                                        const Active& active) {
+    return topmostIn(levels, stage, stage, active, 0);
+}
+
+}  // namespace swf

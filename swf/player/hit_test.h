@@ -1,0 +1,64 @@
+#pragma once
+
+// Hit testing on the display list: which instance a stage point falls on, by the real shapes
+// (shape_hit.h) through every matrix and mask. A button is hit by its hit state's characters,
+// read from its definition (a sprite there by its first frame); a clip by its children; text,
+// bitmaps and video by their bounds. Invisible instances are never hit. As in the classic
+// player, only active objects (buttons, and clips the script engine makes act as buttons) take
+// the pointer: a shape in front of a button does not hide it, and a clip that is active itself
+// takes the pointer from everything inside it.
+
+#include <functional>
+#include <optional>
+
+#include "swf/format/geometry.h"
+#include "swf/player/display_list.h"
+#include "swf/player/shape_hit.h"
+
+namespace swf {
+
+struct PlayerContext;
+
+// The point in the coordinates inside `m` (the inverse of m applied); none for a matrix that
+// flattens everything.
+std::optional<HitPoint> inverseMap(const Matrix& m, HitPoint p);
+HitPoint map(const Matrix& m, HitPoint p);
+
+class HitTester {
+  public:
+    // What the search asks of each instance it meets: whether it takes the pointer, and where
+    // it is hit (a clip's hitArea); null for the instance itself.
+    struct Active {
+        std::function<bool(const DisplayObject&)> takesPointer;
+        std::function<const DisplayObject*(const DisplayObject&)> hitArea;
+    };
+
+    HitTester(PlayerContext& context, HitBudget& budget) : context_(context), budget_(budget) {}
+
+    // Whether a point in the instance's own coordinates falls on what it shows (its current
+    // button state for a button). `fillsOnly` for masks, which hide by their fills.
+    bool hitsContent(const DisplayObject& o, HitPoint local, bool fillsOnly = false);
+    // Whether a stage point falls on the instance, through its parents' matrices and the masks
+    // over it and its parents.
+    bool hitsAtStage(const DisplayObject& o, HitPoint stage, bool fillsOnly = false);
+    // Whether a point in a button's own coordinates falls on its hit state.
+    bool hitsButtonArea(const ButtonDefinition& button, HitPoint local, int nesting = 0);
+
+    // The topmost active instance under a stage point over the levels, or null.
+    DisplayObject* topmostActive(const DisplayList& levels, HitPoint stage, const Active& active);
+
+  private:
+    bool hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly, bool shownOnly);
+    bool hitsList(const DisplayList& list, HitPoint p, bool fillsOnly, int nesting);
+    bool hitsObject(const DisplayObject& o, HitPoint local, bool fillsOnly, int nesting);
+    bool hitsCharacter(std::uint16_t id, HitPoint local, int nesting);
+    DisplayObject* topmostIn(const DisplayList& list, HitPoint p, HitPoint stage,
+                             const Active& active, int nesting);
+    bool takes(const DisplayObject& o, HitPoint local, HitPoint stage, const Active& active,
+               int nesting);
+
+    PlayerContext& context_;
+    HitBudget& budget_;
+};
+
+}  // namespace swf
