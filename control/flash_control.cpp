@@ -3,15 +3,19 @@
 #include "control/load_progress_painter.h"
 #include "control/movie_download.h"
 #include "control/movie_file.h"
+#include "control/movie_loading_host.h"
 #include "control/movie_notice_painter.h"
 #include "control/movie_source.h"
+#include "control/saved_data_menu.h"
 #include "host/runtime_error.h"
 #include "swf/player/player.h"
 #include "swf/render/renderer.h"
 #include "swf/script/script_engine.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -67,7 +71,7 @@ constexpr int kOnTimeTicksToRecover = 24;
 FlashControl::FlashControl(QWidget* parent) : MovieControl(parent) {
     setObjectName("Flash");
     setFocusPolicy(Qt::StrongFocus);
-    setContextMenuPolicy(Qt::PreventContextMenu);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
     setMouseTracking(true);
     // Every pixel is painted once a movie is open; before that the window shows through.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -481,6 +485,13 @@ void FlashControl::paintEvent(QPaintEvent*) {
 void FlashControl::drawFrame(QPainter& painter) {
     drawMovie(painter, frame_, *renderer_, *player_, viewTransform(), size(), devicePixelRatioF(),
               drawQuality());
+}
+
+void FlashControl::contextMenuEvent(QContextMenuEvent* event) {
+    if (!savedData_) savedData_ = makeSharedObjectStore(std::nullopt, true);
+    QMenu* menu = makeSavedDataMenu(this, settings_.movie, *savedData_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 }  // namespace control

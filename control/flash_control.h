@@ -14,6 +14,7 @@
 #include "control/movie_quality.h"
 #include "control/movie_scripts.h"
 #include "control/movie_view.h"
+#include "swf/loading/shared_object_store.h"
 #include "swf/script/vm.h"
 
 #include <QString>
@@ -99,6 +100,8 @@ class FlashControl : public MovieControl {
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // "Clear Saved Data for This Movie" (control/saved_data_menu.h).
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void openMovie(const QString& source);
@@ -128,6 +131,8 @@ class FlashControl : public MovieControl {
     void drawFrame(QPainter& painter);
 
     Settings settings_;
+    // The user's SharedObject store, opened for the context menu.
+    std::unique_ptr<swf::loading::SharedObjectStore> savedData_;
     MovieQuality quality_ = MovieQuality::High;
     bool keepingUp_ = true;
     int onTimeTicks_ = 0;

@@ -71,6 +71,11 @@ void MovieLoading::close() {
     if (scripts_) scripts_->flushAll();
 }
 
+void MovieLoading::clearSavedData() {
+    if (scripts_) scripts_->clearAll();
+    if (loader_ && store_) store_->clearOrigin(swf::loading::originKey(loader_->movie().origin));
+}
+
 void MovieLoading::detach() {
     scripts_.reset();
     engine_ = nullptr;

@@ -52,6 +52,8 @@ class MovieLoading {
     // Waits for every running load (quelmar-render's fixed pace), at most `limit`.
     void waitForLoads(std::chrono::milliseconds limit);
     void close();
+    // "Clear Saved Data for This Movie": the stored data and what the movie holds of it.
+    void clearSavedData();
     // Lets go of the machine (call before the Player that owns it goes); close() first.
     void detach();
 

@@ -185,6 +185,10 @@ std::size_t ScriptLoading::sizeOf(Object* so) {
     return 0;
 }
 
+void ScriptLoading::clearAll() {
+    for (const Stored& s : sharedObjects_) clear(s.object);
+}
+
 void ScriptLoading::flushAll() {
     SharedObjectStore* store = host_.sharedObjects();
     if (!store) return;

@@ -69,6 +69,8 @@ class ScriptLoading {
     void progress(int id, std::int64_t loaded, std::int64_t total);
     // Writes every SharedObject the movie opened (the movie is closing).
     void flushAll();
+    // Empties every SharedObject the movie opened and forgets what was stored.
+    void clearAll();
     // Loads waiting for their ending.
     std::size_t pending() const { return waiting_.size(); }
 

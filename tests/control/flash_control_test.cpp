@@ -213,7 +213,7 @@ TEST_F(FlashControlTest, DesignSettingsAndBadCalls) {
     EXPECT_EQ(control.quality(), control::MovieQuality::High);
     EXPECT_EQ(control.settings().scaleMode, 0);
     EXPECT_EQ(control.settings().zoom, 100);
-    EXPECT_EQ(control.contextMenuPolicy(), Qt::PreventContextMenu);
+    EXPECT_EQ(control.contextMenuPolicy(), Qt::DefaultContextMenu);
     EXPECT_EQ(control.focusPolicy(), Qt::StrongFocus);
 
     // Settings the control does not have are accepted and change nothing.
