@@ -127,6 +127,7 @@ bool HitTester::hitsObject(const DisplayObject& o, HitPoint local, bool fillsOnl
         return morphContains(*morph, o.ratio, local, options, budget_);
     if (const DisplayList* children = o.children())
         return hitsList(*children, local, fillsOnly, nesting);
+    scope_ = o.parent() ? o.parent()->clip() : nullptr;
     return hitsCharacter(o.characterId, local, nesting);
 }
 
@@ -142,8 +143,10 @@ bool HitTester::hitsButtonArea(const ButtonDefinition& button, HitPoint local, i
 }
 
 bool HitTester::hitsCharacter(std::uint16_t id, HitPoint local, int nesting) {
-    if (nesting > kMaxHitNesting || !context_.movie) return false;
-    const Definition* d = context_.movie->dictionary.find(id);
+    // Characters of the movie the instance belongs to (the first one, or one loaded).
+    const Movie* movie = scope_ ? &scope_->movie() : context_.movie;
+    if (nesting > kMaxHitNesting || !movie) return false;
+    const Definition* d = movie->dictionary.find(id);
     if (!d) return false;
     ShapeHitOptions options;
     options.minStrokeWidth = kMinStrokeTwips;
@@ -156,7 +159,8 @@ bool HitTester::hitsCharacter(std::uint16_t id, HitPoint local, int nesting) {
     if (const auto* sprite = std::get_if<SpriteDefinition>(d)) {
         if (sprite->timeline.frames.empty()) return false;
         // What the sprite shows on its first frame; its masks are not looked into.
-        for (const auto& [depth, placement] : context_.spriteIndex(*sprite).tableAt(0)) {
+        const std::uint64_t serial = scope_ ? scope_->movieSerial() : 0;
+        for (const auto& [depth, placement] : context_.spriteIndex(serial, *sprite).tableAt(0)) {
             if (placement.clipDepth > 0 || !placement.visible) continue;
             if (!budget_.spend(1)) return false;
             const auto inside = inverseMap(placement.matrix, local);
@@ -179,8 +183,10 @@ bool HitTester::takes(const DisplayObject& o, HitPoint local, HitPoint stage, co
     // A hit area takes the pointer wherever it is on stage, shown or not.
     if (const DisplayObject* area = active.hitArea ? active.hitArea(o) : nullptr)
         return area != &o && hitsAt(*area, stage, false, false);
-    if (const auto* button = o.as<ButtonDefinition>())
+    if (const auto* button = o.as<ButtonDefinition>()) {
+        scope_ = o.parent() ? o.parent()->clip() : nullptr;
         return hitsButtonArea(*button, local, nesting);
+    }
     return hitsObject(o, local, false, nesting);
 }
 

@@ -17,6 +17,7 @@
 
 namespace swf {
 
+class MovieClip;
 struct PlayerContext;
 
 // The point in the coordinates inside `m` (the inverse of m applied); none for a matrix that
@@ -59,6 +60,8 @@ class HitTester {
 
     PlayerContext& context_;
     HitBudget& budget_;
+    // The timeline whose movie's dictionary hitsCharacter reads (null: the first movie).
+    const MovieClip* scope_ = nullptr;
 };
 
 }  // namespace swf

@@ -49,9 +49,12 @@ const Definition& emptyClipDefinition() {
 }
 
 MovieClip::MovieClip(PlayerContext& context, DisplayObject& owner, TimelineIndex* index,
-                     int declaredFrames, int nesting)
+                     int declaredFrames, int nesting, std::shared_ptr<const Movie> movie,
+                     std::uint64_t movieSerial)
     : context_(context),
       owner_(owner),
+      movie_(std::move(movie)),
+      movieSerial_(movieSerial),
       index_(index),
       declaredFrames_(declaredFrames),
       nesting_(nesting) {
@@ -63,6 +66,70 @@ MovieClip::MovieClip(PlayerContext& context, DisplayObject& owner, TimelineIndex
 }
 
 MovieClip::~MovieClip() = default;
+
+std::optional<std::uint16_t> MovieClip::exportedCharacter(std::string_view name,
+                                                          bool caseSensitive) const {
+    for (const AssetName& asset : movie_->exports) {
+        if (caseSensitive ? asset.name == name : equalsIgnoringCase(asset.name, name))
+            return asset.id;
+    }
+    return std::nullopt;
+}
+
+std::int64_t MovieClip::bytesTotal() const {
+    return static_cast<std::int64_t>(movie_->header.declaredLength);
+}
+
+std::int64_t MovieClip::bytesLoaded() const {
+    return bytesLoaded_ < 0 ? bytesTotal() : std::min(bytesLoaded_, bytesTotal());
+}
+
+void MovieClip::replaceContent(std::shared_ptr<const Movie> movie, int framesLoaded) {
+    while (!list_.objects_.empty()) eraseChild(list_.objects_.begin());
+    if (ownIndex_) context_.forgetMovie(movieSerial_);
+    if (context_.scripts) context_.scripts->contentReplaced(owner_);
+    index_ = nullptr;
+    ownIndex_.reset();
+    bytesLoaded_ = -1;
+    loading_ = false;
+    incomplete_ = false;
+    ++context_.version;
+    if (!movie) {
+        // What unloadMovie leaves: an empty clip of the movie around it.
+        const DisplayObject* parent = owner_.parent();
+        if (parent && parent->clip()) {
+            movie_ = parent->clip()->movie_;
+            movieSerial_ = parent->clip()->movieSerial_;
+        }
+        frame_ = 0;
+        declaredFrames_ = 1;
+        setPlaying(false);
+        updateStepping();
+        return;
+    }
+    movie_ = std::move(movie);
+    movieSerial_ = context_.newMovieSerial();
+    ownIndex_ = std::make_unique<TimelineIndex>(&movie_->timeline.frames);
+    index_ = ownIndex_.get();
+    declaredFrames_ = movie_->header.frameCount;
+    frame_ = -1;
+    if (framesLoaded >= 0) {
+        index_->limitAvailableFrames(framesLoaded);
+        loading_ = true;
+    }
+    setPlaying(true);
+    updateStepping();
+    context_.queueLoad(owner_);
+    enterFrame(0, FrameEntry::Played);
+}
+
+void MovieClip::setLoadProgress(int framesLoaded, bool complete, std::int64_t bytesLoaded) {
+    if (!ownIndex_) return;
+    ownIndex_->limitAvailableFrames(complete ? -1 : std::max(0, framesLoaded));
+    bytesLoaded_ = complete ? -1 : bytesLoaded;
+    setLoading(!complete);
+    if (frame_ < 0) enterFrame(0, FrameEntry::Played);
+}
 
 int MovieClip::frameCount() const {
     const int available = framesAvailable();
@@ -220,7 +287,7 @@ void MovieClip::showButtonState(std::uint8_t state) {
 }
 
 DisplayObject* MovieClip::place(int depth, const Placement& placement, bool byTimeline) {
-    const Definition* definition = context_.movie->dictionary.find(placement.characterId);
+    const Definition* definition = movie_->dictionary.find(placement.characterId);
     if (!definition) {
         context_.warnings.undefinedCharacters.insert(placement.characterId);
         return nullptr;
@@ -265,12 +332,15 @@ DisplayObject* MovieClip::adopt(int depth, const Placement& placement, const Def
     if (tooDeep) {
         ++context_.warnings.clipsTooDeep;
     } else if (const auto* sprite = std::get_if<SpriteDefinition>(definition)) {
-        TimelineIndex* index =
-            sprite->timeline.frames.empty() ? nullptr : &context_.spriteIndex(*sprite);
-        object.clip_ = std::make_unique<MovieClip>(
-            context_, object, index, sprite->timeline.declaredFrameCount, nesting_ + 1);
+        TimelineIndex* index = sprite->timeline.frames.empty()
+                                   ? nullptr
+                                   : &context_.spriteIndex(movieSerial_, *sprite);
+        object.clip_ = std::make_unique<MovieClip>(context_, object, index,
+                                                   sprite->timeline.declaredFrameCount,
+                                                   nesting_ + 1, movie_, movieSerial_);
     } else if (std::holds_alternative<ButtonDefinition>(*definition)) {
-        object.clip_ = std::make_unique<MovieClip>(context_, object, nullptr, 1, nesting_ + 1);
+        object.clip_ = std::make_unique<MovieClip>(context_, object, nullptr, 1, nesting_ + 1,
+                                                   movie_, movieSerial_);
     }
     if (context_.scripts) context_.scripts->instanceCreated(object);
     if (object.isSprite() && object.clip_) context_.queueLoad(object);
@@ -299,6 +369,7 @@ void MovieClip::destroyTree(DisplayObject& object) {
     for (MediaObserver* m : context_.media) m->instanceRemoved(object);
     if (MovieClip* clip = object.clip_.get()) {
         for (auto& entry : clip->list_.objects_) clip->destroyTree(*entry.second);
+        if (clip->ownIndex_) context_.forgetMovie(clip->movieSerial_);
     }
     context_.forgetInstance(object);
     context_.registry.remove(object.handle_);
@@ -332,7 +403,7 @@ void MovieClip::clearDepth(int depth) {
 }
 
 DisplayObject* MovieClip::attach(std::uint16_t characterId, std::string_view name, int depth) {
-    const Definition* definition = context_.movie->dictionary.find(characterId);
+    const Definition* definition = movie_->dictionary.find(characterId);
     if (!definition || !validDepth(depth)) return nullptr;
     clearDepth(depth);
     Placement p;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -36,14 +37,30 @@ const Definition& emptyClipDefinition();
 
 class MovieClip : public TimelineControl {
   public:
+    // `movie` is the movie whose dictionary the clip's characters come from (numbered
+    // `movieSerial` among the movies on stage).
     MovieClip(PlayerContext& context, DisplayObject& owner, TimelineIndex* index,
-              int declaredFrames, int nesting);
+              int declaredFrames, int nesting, std::shared_ptr<const Movie> movie,
+              std::uint64_t movieSerial);
     ~MovieClip() override;
     MovieClip(const MovieClip&) = delete;
     MovieClip& operator=(const MovieClip&) = delete;
 
     DisplayObject& instance() const { return owner_; }
     const DisplayList& displayList() const { return list_; }
+
+    // The movie this timeline belongs to: the main one, or one loaded into this clip or an
+    // ancestor.
+    const Movie& movie() const { return *movie_; }
+    const std::shared_ptr<const Movie>& sharedMovie() const { return movie_; }
+    std::uint64_t movieSerial() const { return movieSerial_; }
+    // True when a movie was loaded into this clip (or level): it is that movie's main timeline.
+    bool holdsLoadedMovie() const { return ownIndex_ != nullptr; }
+    // The character the movie exports under a linkage name (for attachMovie).
+    std::optional<std::uint16_t> exportedCharacter(std::string_view name, bool caseSensitive) const;
+    // The movie's size in bytes: as far as it has arrived, and in all (the header's length).
+    std::int64_t bytesLoaded() const;
+    std::int64_t bytesTotal() const;
 
     // The playhead. Frames count from 1; 0 while not even the first frame has arrived.
     int currentFrame() const override { return frame_ + 1; }
@@ -100,6 +117,10 @@ class MovieClip : public TimelineControl {
   private:
     friend class Player;
     friend class DisplayObject;
+    // The content becomes `movie` from its first frame (null: nothing, one empty frame); the
+    // instance keeps its place, transform and name. `framesLoaded` frames are whole (-1: all).
+    void replaceContent(std::shared_ptr<const Movie> movie, int framesLoaded);
+    void setLoadProgress(int framesLoaded, bool complete, std::int64_t bytesLoaded);
     // Builds the button's up state or other fixed content.
     void setFixedContent(const DepthTable& content);
     void enterFrame(int frame, FrameEntry how);
@@ -116,6 +137,10 @@ class MovieClip : public TimelineControl {
 
     PlayerContext& context_;
     DisplayObject& owner_;
+    std::shared_ptr<const Movie> movie_;
+    std::uint64_t movieSerial_;
+    std::unique_ptr<TimelineIndex> ownIndex_;  // the main timeline of a movie loaded here
+    std::int64_t bytesLoaded_ = -1;            // -1: all of it
     TimelineIndex* index_;
     int declaredFrames_;
     int nesting_;

@@ -1,6 +1,7 @@
 #include "swf/player/player.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace swf {
 namespace {
@@ -31,8 +32,8 @@ Player::Player(std::shared_ptr<const Movie> movie, PlayerLimits limits,
     root.id = context_.nextInstanceId++;
     root.context_ = &context_;
     root.handle_ = context_.registry.add(&root);
-    root.clip_ =
-        std::make_unique<MovieClip>(context_, root, rootIndex_.get(), movie_->header.frameCount, 0);
+    root.clip_ = std::make_unique<MovieClip>(context_, root, rootIndex_.get(),
+                                             movie_->header.frameCount, 0, movie_, 0);
     root_ = root.clip_.get();
     root_->playing_ = start == StartState::Playing;
     levels_.objects_.emplace(0, std::move(level0));
@@ -58,6 +59,9 @@ void Player::advance() {
     context_.beginStep();
     ++context_.tick;
     root_->step(loop_);
+    // Loaded levels play on as the first does, always looping.
+    for (auto& [number, level] : levels_.objects_)
+        if (number != 0 && level->clip_) level->clip_->step(true);
     // Only clips that play with more than one frame move; the rest of the stage costs nothing.
     for (InstanceHandle handle : context_.steppingClips()) {
         DisplayObject* clip = find(handle);
@@ -119,8 +123,77 @@ void Player::prevFrame() {
 }
 
 bool Player::isAnimating() const {
-    return root_->wouldStep(loop_) || context_.anyClipSteps() || context_.anyEnterFrame() ||
-           scripts_->wantsTicks();
+    if (root_->wouldStep(loop_) || context_.anyClipSteps() || context_.anyEnterFrame() ||
+        scripts_->wantsTicks())
+        return true;
+    return std::ranges::any_of(levels_.objects_, [](const auto& entry) {
+        return entry.first != 0 && entry.second->clip_ && entry.second->clip_->wouldStep(true);
+    });
+}
+
+DisplayObject* Player::loadMovie(DisplayObject& clip, std::shared_ptr<const Movie> movie,
+                                 int framesLoaded) {
+    if (!clip.isSprite() || !clip.clip_ || !movie || find(clip.handle()) != &clip) return nullptr;
+    const bool outside = !context_.running();
+    if (outside) context_.beginStep();
+    clip.clip_->replaceContent(std::move(movie), framesLoaded);
+    if (outside) context_.runPhases();
+    return &clip;
+}
+
+DisplayObject* Player::loadLevel(int number, std::shared_ptr<const Movie> movie, int framesLoaded) {
+    if (number < 0 || number > kMaxLevel || !movie) return nullptr;
+    if (number == 0) return loadMovie(*levels_.objects_.at(0), std::move(movie), framesLoaded);
+    unloadLevel(number);
+    auto made = std::make_unique<DisplayObject>();
+    DisplayObject& level = *made;
+    level.definition = &emptyClipDefinition();
+    level.depth = number;
+    level.id = context_.nextInstanceId++;
+    level.context_ = &context_;
+    level.handle_ = context_.registry.add(&level);
+    level.bornTick_ = context_.tick;
+    ++context_.instances;
+    level.clip_ = std::make_unique<MovieClip>(context_, level, nullptr, 1, 0, movie_, 0);
+    levels_.objects_.emplace(number, std::move(made));
+    if (context_.scripts) context_.scripts->instanceCreated(level);
+    return loadMovie(level, std::move(movie), framesLoaded);
+}
+
+void Player::unloadMovie(DisplayObject& clip) {
+    if (!clip.isSprite() || !clip.clip_ || find(clip.handle()) != &clip) return;
+    if (!clip.parent() && clip.depth != 0) {
+        unloadLevel(clip.depth);
+        return;
+    }
+    const bool outside = !context_.running();
+    if (outside) context_.beginStep();
+    clip.clip_->replaceContent(nullptr, -1);
+    if (outside) context_.runPhases();
+}
+
+void Player::unloadLevel(int number) {
+    if (number == 0) {
+        unloadMovie(root_->instance());
+        return;
+    }
+    auto it = levels_.objects_.find(number);
+    if (it == levels_.objects_.end()) return;
+    const bool outside = !context_.running();
+    if (outside) context_.beginStep();
+    std::unique_ptr<DisplayObject> level = std::move(it->second);
+    levels_.objects_.erase(it);
+    level->clip_->destroyTree(*level);
+    if (outside) context_.runPhases();
+}
+
+void Player::setLoadProgress(DisplayObject& clip, int framesLoaded, bool complete,
+                             std::int64_t bytesLoaded) {
+    if (!clip.clip_ || find(clip.handle()) != &clip) return;
+    const bool outside = !context_.running();
+    if (outside) context_.beginStep();
+    clip.clip_->setLoadProgress(framesLoaded, complete, bytesLoaded);
+    if (outside) context_.runPhases();
 }
 
 DisplayObject* Player::level(int number) const {
@@ -146,6 +219,7 @@ std::optional<std::uint16_t> Player::exportedCharacter(std::string_view name,
 }
 
 void Player::setFramesLoaded(int frames, bool complete) {
+    if (root_->holdsLoadedMovie()) return;  // the first movie was replaced before it all came
     rootIndex_->limitAvailableFrames(complete ? -1 : std::max(0, frames));
     root_->setLoading(!complete);
     if (root_->currentFrame() == 0) {

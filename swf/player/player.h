@@ -34,6 +34,9 @@ namespace swf {
 // playing, a play there plays one started stopped.
 enum class StartState : std::uint8_t { Playing, Stopped };
 
+// The highest level a movie may be loaded into.
+constexpr int kMaxLevel = 16383;
+
 class Player {
   public:
     // The first frame is built, and its scripts run, before the constructor returns (or, for a
@@ -128,6 +131,24 @@ class Player {
     bool isPointerDown() const { return pointer_->isDown(); }
     // The active object the pointer tracks (hovered or pressed), or null.
     DisplayObject* pointerTarget() const { return pointer_->target(); }
+
+    // Movies loaded by the movie (loadMovie, loadMovieNum). A clip's content becomes the
+    // movie's main timeline from its first frame: its children go, the instance keeps its
+    // place, transform and name, and its characters come from the new movie's dictionary. A
+    // level is made for the movie, or its content replaced (level 0 is the main timeline; the
+    // stage keeps the first movie's size, rate and background). `framesLoaded` is -1 for a movie
+    // that is all there, else the frames whole so far (then report more with setLoadProgress).
+    // Null when the target is not a clip on stage. Called from a script, the new frame's work
+    // joins the running phases; otherwise it runs before returning.
+    DisplayObject* loadMovie(DisplayObject& clip, std::shared_ptr<const Movie> movie,
+                             int framesLoaded = -1);
+    DisplayObject* loadLevel(int number, std::shared_ptr<const Movie> movie, int framesLoaded = -1);
+    // unloadMovie: a clip is left empty, a level other than 0 goes.
+    void unloadMovie(DisplayObject& clip);
+    void unloadLevel(int number);
+    // A movie still arriving in a clip: whole frames so far, and the bytes.
+    void setLoadProgress(DisplayObject& clip, int framesLoaded, bool complete,
+                         std::int64_t bytesLoaded);
 
     // Replaces the script runner (by default SimpleFrameScripts); it takes over from the next
     // script on.

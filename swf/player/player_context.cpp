@@ -28,10 +28,19 @@ void InstanceRegistry::remove(InstanceHandle handle) {
     free_.push_back(handle.slot);
 }
 
-TimelineIndex& PlayerContext::spriteIndex(const SpriteDefinition& sprite) {
-    auto& slot = spriteIndexes_[sprite.id];
+TimelineIndex& PlayerContext::spriteIndex(std::uint64_t movieSerial,
+                                          const SpriteDefinition& sprite) {
+    auto& slot = spriteIndexes_[{movieSerial, sprite.id}];
     if (!slot) slot = std::make_unique<TimelineIndex>(&sprite.timeline.frames);
     return *slot;
+}
+
+void PlayerContext::forgetMovie(std::uint64_t movieSerial) {
+    const MovieCharacter first{movieSerial, 0};
+    const MovieCharacter last{movieSerial, 0xFFFF};
+    spriteIndexes_.erase(spriteIndexes_.lower_bound(first), spriteIndexes_.upper_bound(last));
+    initActionsQueued_.erase(initActionsQueued_.lower_bound(first),
+                             initActionsQueued_.upper_bound(last));
 }
 
 bool PlayerContext::spend(std::size_t units) {
@@ -74,8 +83,9 @@ void PlayerContext::queueEnterFrames() {
 }
 
 void PlayerContext::queueInitAction(MovieClip& timeline, const DoInitAction& action) {
-    if (initActionsQueued_.insert(action.spriteId).second)
-        inits_.push_back({timeline.instance().handle(), action.actions, &action});
+    if (initActionsQueued_.insert({timeline.movieSerial(), action.spriteId}).second)
+        inits_.push_back({timeline.instance().handle(), action.actions, &action, Kind::Script, 0,
+                          timeline.movieSerial()});
 }
 
 void PlayerContext::queueLoad(DisplayObject& clip) {
@@ -84,15 +94,17 @@ void PlayerContext::queueLoad(DisplayObject& clip) {
 
 void PlayerContext::queueFrameScript(MovieClip& clip, std::span<const std::uint8_t> actions) {
     const DisplayObject& owner = clip.instance();
+    const Pending pending{owner.handle(), actions, nullptr, Kind::Script, 0, clip.movieSerial()};
     if (runningScripts_) {
-        queued_.push_back({owner.handle(), actions, nullptr});
+        queued_.push_back(pending);
     } else {
-        frameScripts_.emplace(owner.id, Pending{owner.handle(), actions, nullptr});
+        frameScripts_.emplace(owner.id, pending);
     }
 }
 
 void PlayerContext::queueActions(MovieClip& clip, std::span<const std::uint8_t> actions) {
-    queued_.push_back({clip.instance().handle(), actions, nullptr});
+    queued_.push_back(
+        {clip.instance().handle(), actions, nullptr, Kind::Script, 0, clip.movieSerial()});
 }
 
 void PlayerContext::queueButtonEvent(DisplayObject& target, ButtonTransition transition) {
@@ -156,6 +168,11 @@ void PlayerContext::runPhases() {
             scripts->buttonEvent(*target, static_cast<ButtonTransition>(next.event));
             continue;
         }
+        const bool ownActions =
+            phase == Phase::Init || phase == Phase::FrameScript || phase == Phase::Queued;
+        // Actions of a movie that has since been replaced in this clip.
+        if (ownActions && (!target->clip() || target->clip()->movieSerial() != next.movieSerial))
+            continue;
         switch (phase) {
             case Phase::Init:
                 if (target->clip()) scripts->runInitAction(*target->clip(), *next.init);

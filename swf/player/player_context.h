@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "swf/format/movie.h"
@@ -52,8 +53,13 @@ struct PlayerContext {
     InstanceRegistry registry;
     PlayerWarnings warnings;
 
-    // Sprite timelines are indexed once per definition, on first use.
-    TimelineIndex& spriteIndex(const SpriteDefinition& sprite);
+    // Sprite timelines are indexed once per definition of each movie on stage (the main one is
+    // movie 0, every movie loaded into a clip or a level gets a number of its own), on first use.
+    TimelineIndex& spriteIndex(std::uint64_t movieSerial, const SpriteDefinition& sprite);
+    std::uint64_t newMovieSerial() { return nextMovieSerial_++; }
+    // The movie has left the stage: its sprites' indexes go, and its init actions run again if
+    // it comes back.
+    void forgetMovie(std::uint64_t movieSerial);
 
     // The step's work budget. A step begun from a script's call is part of the step running.
     void beginStep() {
@@ -81,6 +87,8 @@ struct PlayerContext {
     void queueActions(MovieClip& clip, std::span<const std::uint8_t> actions);
     void queueButtonEvent(DisplayObject& target, ButtonTransition transition);
     void queueMouseEvent(MouseEvent event);
+    // Whether the phases are running (a call from a script: what it adds runs in them).
+    bool running() const { return runningScripts_; }
     // Runs every phase's pending work in order until none is left or the step's budget is spent.
     void runPhases();
     void forgetInstance(const DisplayObject& instance);
@@ -93,11 +101,15 @@ struct PlayerContext {
         const DoInitAction* init = nullptr;
         Kind kind = Kind::Script;
         std::uint16_t event = 0;  // the ButtonTransition or MouseEvent
+        // The movie the actions belong to: a clip whose content was replaced since skips them.
+        std::uint64_t movieSerial = 0;
     };
     bool takeBudgetFor(std::deque<Pending>& queue);
 
-    std::map<std::uint16_t, std::unique_ptr<TimelineIndex>> spriteIndexes_;
-    std::set<std::uint16_t> initActionsQueued_;
+    using MovieCharacter = std::pair<std::uint64_t, std::uint16_t>;  // movie serial, id
+    std::map<MovieCharacter, std::unique_ptr<TimelineIndex>> spriteIndexes_;
+    std::set<MovieCharacter> initActionsQueued_;
+    std::uint64_t nextMovieSerial_ = 1;
     std::map<std::uint64_t, InstanceHandle> stepping_;
     std::map<std::uint64_t, InstanceHandle> enterFrame_;
     std::deque<Pending> inits_, loads_, enterFrames_, queued_;

@@ -63,6 +63,9 @@ class ScriptRunner {
     // once the call returns. Clip event handlers of a placement are in instance.clipActions.
     virtual void instanceCreated(DisplayObject& instance) { (void)instance; }
     virtual void instanceRemoved(DisplayObject& instance) { (void)instance; }
+    // A movie was loaded into the clip, or unloaded from it: what scripts kept on the clip
+    // belonged to the old content. Called before the new first frame is built.
+    virtual void contentReplaced(DisplayObject& clip) { (void)clip; }
 
     // True while the engine needs ticks even when no timeline moves (intervals, timers).
     virtual bool wantsTicks() const { return false; }

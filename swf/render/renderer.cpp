@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <variant>
 
 #include "swf/format/movie.h"
+#include "swf/player/movie_clip.h"
 #include "swf/player/player.h"
 #include "swf/render/blend_modes.h"
 #include "swf/render/character_cache.h"
@@ -42,14 +44,25 @@ struct DrawState {
 
 }  // namespace
 
-struct Renderer::Impl {
-    explicit Impl(const Movie& m) : movie(m), cache(m, warnings), text(m), video(m, warnings) {}
-
-    const Movie& movie;
-    RenderWarnings warnings;
+// What the renderer builds from one movie's definitions. Movies loaded into clips and levels
+// have their own dictionaries, so each gets its own.
+struct MovieParts {
+    MovieParts(const Movie& m, RenderWarnings& warnings)
+        : cache(m, warnings), text(m), video(m, warnings) {}
     CharacterCache cache;
     TextDrawing text;
     VideoDrawing video;
+    bool drawn = false;  // met in the picture being drawn
+};
+
+struct Renderer::Impl {
+    explicit Impl(const Movie& m) : main(m, warnings) {}
+
+    RenderWarnings warnings;
+    MovieParts main;
+    std::map<std::uint64_t, std::unique_ptr<MovieParts>> loaded;  // by the player's movie serial
+    MovieParts* parts = &main;
+    std::function<void()> videoReady;
     Quality quality = Quality::High;
     double stageScale = 1.0 / 20;
     std::int64_t filterBudgetLeft = 0;  // shared by the filters of one picture
@@ -74,6 +87,36 @@ struct Renderer::Impl {
     void drawLayered(QPainter& painter, const DisplayObject& o, const DrawState& own,
                      const std::vector<LayerFilter>& filters);
     void addMaskPath(QPainterPath& out, const DisplayObject& o, const DrawState& own);
+
+    // While a clip holding a loaded movie draws, its characters come from that movie.
+    class EnterMovie {
+      public:
+        EnterMovie(Impl& impl, const DisplayObject& o) : impl_(impl), saved_(impl.parts) {
+            const MovieClip* clip = o.clip();
+            if (clip && clip->holdsLoadedMovie()) impl.parts = &impl.partsFor(*clip);
+        }
+        ~EnterMovie() { impl_.parts = saved_; }
+        EnterMovie(const EnterMovie&) = delete;
+        EnterMovie& operator=(const EnterMovie&) = delete;
+
+      private:
+        Impl& impl_;
+        MovieParts* saved_;
+    };
+    MovieParts& partsFor(const MovieClip& clip) {
+        std::unique_ptr<MovieParts>& slot = loaded[clip.movieSerial()];
+        if (!slot) {
+            slot = std::make_unique<MovieParts>(clip.movie(), warnings);
+            if (videoReady) slot->video.decodeInBackground(videoReady);
+        }
+        slot->drawn = true;
+        return *slot;
+    }
+    template <class F>
+    void forEachParts(F f) {
+        f(main);
+        for (auto& [serial, p] : loaded) f(*p);
+    }
 };
 
 void Renderer::Impl::drawList(QPainter& painter, const DisplayList& list, const DrawState& state) {
@@ -150,7 +193,7 @@ void Renderer::Impl::drawLayered(QPainter& painter, const DisplayObject& o, cons
                                  const std::vector<LayerFilter>& filters) {
     const QRect device(0, 0, painter.device()->width(), painter.device()->height());
     const int margin = filtersMargin(filters, device.size());
-    QRect area = own.matrix.mapRect(localBounds(o, cache)).toAlignedRect();
+    QRect area = own.matrix.mapRect(localBounds(o, parts->cache)).toAlignedRect();
     area = area.adjusted(-margin, -margin, margin, margin)
                .intersected(device.adjusted(-margin, -margin, margin, margin));
     if (area.isEmpty()) return;
@@ -181,28 +224,31 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
     if (!d) return;
     if (const auto* shape = std::get_if<ShapeDefinition>(d)) {
         painter.setWorldTransform(own.matrix);
-        paintShape(painter, cache.shape(*shape), paintContext(own));
+        paintShape(painter, parts->cache.shape(*shape), paintContext(own));
     } else if (const auto* morph = std::get_if<MorphShapeDefinition>(d)) {
         painter.setWorldTransform(own.matrix);
-        paintShape(painter, cache.morph(*morph, o.ratio), paintContext(own));
+        paintShape(painter, parts->cache.morph(*morph, o.ratio), paintContext(own));
     } else if (std::holds_alternative<SpriteDefinition>(*d) ||
                std::holds_alternative<ButtonDefinition>(*d)) {
-        if (const DisplayList* children = o.children()) drawList(painter, *children, own);
+        if (const DisplayList* children = o.children()) {
+            EnterMovie movie(*this, o);
+            drawList(painter, *children, own);
+        }
     } else if (const auto* staticText = std::get_if<TextDefinition>(d)) {
         painter.setWorldTransform(own.matrix);
-        if (!text.drawStaticText(painter, *staticText, paintContext(own)))
+        if (!parts->text.drawStaticText(painter, *staticText, paintContext(own)))
             warnings.add("static text not drawn", staticText->id);
     } else if (const auto* field = std::get_if<EditTextDefinition>(d)) {
         painter.setWorldTransform(own.matrix);
-        if (!text.drawEditText(painter, *field, o, paintContext(own)))
+        if (!parts->text.drawEditText(painter, *field, o, paintContext(own)))
             warnings.add("edit text not drawn", field->id);
     } else if (const auto* bitmap = std::get_if<BitmapDefinition>(d)) {
         // A bitmap placed on its own shows one pixel per 20 twips.
-        if (const QImage* image = cache.bitmap(bitmap->id))
+        if (const QImage* image = parts->cache.bitmap(bitmap->id))
             paintImage(painter, *image, QTransform::fromScale(20, 20) * own.matrix,
                        own.colorTransform, smoothsBitmaps(quality));
     } else if (const auto* stream = std::get_if<VideoStreamDefinition>(d)) {
-        video.draw(painter, o, *stream, own.matrix, paintContext(own));
+        parts->video.draw(painter, o, *stream, own.matrix, paintContext(own));
     }
 }
 
@@ -214,20 +260,21 @@ void Renderer::Impl::addMaskPath(QPainterPath& out, const DisplayObject& o, cons
             if (!item.stroke) out.addPath(own.matrix.map(item.path));
     };
     if (const auto* shape = std::get_if<ShapeDefinition>(d)) {
-        addShape(cache.shape(*shape));
+        addShape(parts->cache.shape(*shape));
     } else if (const auto* morph = std::get_if<MorphShapeDefinition>(d)) {
-        addShape(cache.morph(*morph, o.ratio));
+        addShape(parts->cache.morph(*morph, o.ratio));
     } else if (const DisplayList* children = o.children()) {
+        EnterMovie movie(*this, o);
         for (const DisplayObject& child : *children)
             if (child.clipDepth == 0 && child.visible)
                 addMaskPath(out, child, childState(child, own));
     } else if (const auto* staticText = std::get_if<TextDefinition>(d)) {
-        out.addPath(own.matrix.map(text.staticTextOutline(*staticText)));
+        out.addPath(own.matrix.map(parts->text.staticTextOutline(*staticText)));
     } else if (const auto* field = std::get_if<EditTextDefinition>(d)) {
-        out.addPath(own.matrix.map(text.editTextOutline(*field, o)));
+        out.addPath(own.matrix.map(parts->text.editTextOutline(*field, o)));
     } else {
         // Bitmaps mask by their bounds.
-        const QRectF bounds = localBounds(o, cache);
+        const QRectF bounds = localBounds(o, parts->cache);
         if (!bounds.isEmpty()) {
             QPainterPath box;
             box.addRect(bounds);
@@ -248,7 +295,10 @@ void Renderer::draw(QPainter& painter, const Player& player, const QTransform& v
     painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()),
                      toQColor(player.backgroundColor()));
     painter.restore();
+    for (auto& [serial, p] : impl_->loaded) p->drawn = false;
     drawDisplayList(painter, player.levels(), view, quality);
+    // A loaded movie that has left the stage takes what was built from it along.
+    std::erase_if(impl_->loaded, [](const auto& entry) { return !entry.second->drawn; });
 }
 
 void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const QTransform& view,
@@ -262,8 +312,10 @@ void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const
     painter.save();
     impl_->drawList(painter, list, root);
     painter.restore();
-    impl_->video.endPicture();
-    if (impl_->cache.bitmapBytes() > CharacterCache::kBitmapBytesKept) impl_->cache.clear();
+    impl_->forEachParts([](MovieParts& p) {
+        p.video.endPicture();
+        if (p.cache.bitmapBytes() > CharacterCache::kBitmapBytesKept) p.cache.clear();
+    });
 }
 
 QTransform Renderer::showAll(const Rect& stage, QSize device) {
@@ -280,7 +332,8 @@ QTransform Renderer::actualSize(const Rect& stage) {
 }
 
 void Renderer::decodeVideoInBackground(std::function<void()> ready) {
-    impl_->video.decodeInBackground(std::move(ready));
+    impl_->videoReady = ready;
+    impl_->forEachParts([&](MovieParts& p) { p.video.decodeInBackground(ready); });
 }
 
 const RenderWarnings& Renderer::warnings() const {

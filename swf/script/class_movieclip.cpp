@@ -172,10 +172,25 @@ Value getInstanceAtDepth(Vm& vm, const CallArgs& a) {
     return o ? Value::object(c->engine().clipFor(*o)) : Value();
 }
 
-Value getBytes(Vm&, const CallArgs& a) {
+// The bytes of the movie the clip belongs to (the main one, or one loaded into it or an
+// ancestor): as far as it has arrived, and in all.
+Value getBytesLoaded(Vm&, const CallArgs& a) {
+    ClipRef* c = self(a);
+    MovieClip* t = c ? c->timeline() : nullptr;
+    return t ? Value::number(static_cast<double>(t->bytesLoaded())) : Value();
+}
+
+Value getBytesTotal(Vm&, const CallArgs& a) {
+    ClipRef* c = self(a);
+    MovieClip* t = c ? c->timeline() : nullptr;
+    return t ? Value::number(static_cast<double>(t->bytesTotal())) : Value();
+}
+
+Value unloadMovieMethod(Vm& vm, const CallArgs& a) {
     ClipRef* c = self(a);
     if (!c || !c->isLive()) return Value();
-    return Value::number(static_cast<double>(c->engine().movie().header.declaredLength));
+    vm.host().getUrl("", c->targetPath(false), 0, true, false);
+    return Value();
 }
 
 Value getSwfVersion(Vm& vm, const CallArgs&) {
@@ -307,8 +322,8 @@ void installMovieClip(Vm& vm) {
         .method("getDepth", getDepth)
         .method("getNextHighestDepth", getNextHighestDepth)
         .method("getInstanceAtDepth", getInstanceAtDepth, 1)
-        .method("getBytesLoaded", getBytes)
-        .method("getBytesTotal", getBytes)
+        .method("getBytesLoaded", getBytesLoaded)
+        .method("getBytesTotal", getBytesTotal)
         .method("getSWFVersion", getSwfVersion)
         .method("getBounds", getBounds, 1)
         .method("localToGlobal", localToGlobal, 1)
@@ -317,7 +332,7 @@ void installMovieClip(Vm& vm) {
         .method("getURL", getUrlMethod, 3)
         .method("loadMovie", loadMovieMethod, 2)
         .method("loadVariables", loadVariablesMethod, 2)
-        .method("unloadMovie", nothing)
+        .method("unloadMovie", unloadMovieMethod)
         .method("startDrag", nothing)
         .method("stopDrag", nothing)
         .method("setMask", nothing, 1);

@@ -253,7 +253,7 @@ void ClipRef::callFrame(Vm& vm, int frame) {
     if (static_cast<std::size_t>(frame) > frames.size()) return;
     for (const ControlTag& tag : frames[static_cast<std::size_t>(frame) - 1].tags) {
         if (const auto* a = std::get_if<DoAction>(&tag)) {
-            vm.runActions(engine_.codeFor(a->actions), this);
+            vm.runActions(engine_.codeFor(a->actions, t->sharedMovie()), this);
         }
     }
 }

@@ -53,15 +53,30 @@ ClipRef* ScriptEngine::clipFor(DisplayObject& instance) {
     return slot;
 }
 
-std::shared_ptr<const CodeBlock> ScriptEngine::codeFor(std::span<const std::uint8_t> bytes) {
+std::shared_ptr<const CodeBlock> ScriptEngine::codeFor(std::span<const std::uint8_t> bytes,
+                                                       const std::shared_ptr<const Movie>& owner) {
+    const std::shared_ptr<const Movie>& movie = owner ? owner : movie_;
     auto it = code_.find(bytes.data());
-    if (it != code_.end() && it->second->bytes.size() == bytes.size()) return it->second;
+    if (it != code_.end() && it->second->bytes.size() == bytes.size() && it->second->owner == movie)
+        return it->second;
     auto block = std::make_shared<CodeBlock>();
-    block->owner = movie_;
+    block->owner = movie;
     block->bytes = bytes;
-    block->swfVersion = movie_->header.version;
+    block->swfVersion = movie->header.version;
     code_[bytes.data()] = block;
     return block;
+}
+
+void ScriptEngine::forgetCode(const Movie& movie) {
+    if (&movie == movie_.get()) return;
+    std::erase_if(code_, [&](const auto& entry) { return entry.second->owner.get() == &movie; });
+}
+
+const std::shared_ptr<const Movie>& ScriptEngine::placingMovie(
+    const DisplayObject& instance) const {
+    const DisplayObject* parent = instance.parent();
+    if (parent && parent->clip()) return parent->clip()->sharedMovie();
+    return movie_;
 }
 
 ClipObject* ScriptEngine::level(int n) {
@@ -70,11 +85,22 @@ ClipObject* ScriptEngine::level(int n) {
     return o ? clipFor(*o) : nullptr;
 }
 
-Value ScriptEngine::classFor(std::uint16_t characterId) {
-    auto range = linkage_.equal_range(characterId);
+Value ScriptEngine::classFor(const DisplayObject& instance) {
+    const Movie& movie = *placingMovie(instance);
+    auto registered = [&](const std::string& name) {
+        return vm_->getMember(Value::object(vm_->registry()), vm_->intern(name));
+    };
+    if (&movie != movie_.get()) {
+        // A loaded movie's linkage names are few and looked up where its clips are made.
+        for (const AssetName& e : movie.exports) {
+            if (e.id != instance.characterId) continue;
+            if (const Value ctor = registered(e.name); ctor.isObject()) return ctor;
+        }
+        return Value();
+    }
+    auto range = linkage_.equal_range(instance.characterId);
     for (auto it = range.first; it != range.second; ++it) {
-        const Value ctor = vm_->getMember(Value::object(vm_->registry()), vm_->intern(it->second));
-        if (ctor.isObject()) return ctor;
+        if (const Value ctor = registered(it->second); ctor.isObject()) return ctor;
     }
     return Value();
 }
@@ -88,7 +114,7 @@ void ScriptEngine::instanceCreated(DisplayObject& instance) {
     ClipRef* ref = clipFor(instance);
     // A registered class makes the instance one of its own; the constructor runs with the
     // load event (or at once, for what attachMovie makes).
-    const Value ctor = classFor(instance.characterId);
+    const Value ctor = classFor(instance);
     if (!ctor.isObject()) return;
     const Value proto = vm_->getMember(ctor, vm_->names().prototype);
     if (proto.isObject()) ref->setProto(proto.asObject());
@@ -112,24 +138,27 @@ void ScriptEngine::construct(ClipRef& clip) {
 }
 
 void ScriptEngine::runClipEvents(ClipRef& clip, std::span<const ClipAction> actions,
-                                 std::uint32_t events) {
+                                 std::uint32_t events, const std::shared_ptr<const Movie>& owner) {
     for (const ClipAction& a : actions) {
-        if ((a.events & events) && !a.actions.empty()) vm_->runActions(codeFor(a.actions), &clip);
+        if ((a.events & events) && !a.actions.empty())
+            vm_->runActions(codeFor(a.actions, owner), &clip);
     }
 }
 
 void ScriptEngine::runInitAction(MovieClip& timeline, const DoInitAction& action) {
     if (actionScript3_) return;
-    vm_->runActions(codeFor(action.actions), clipFor(timeline.instance()));
+    vm_->runActions(codeFor(action.actions, timeline.sharedMovie()), clipFor(timeline.instance()));
 }
 
 void ScriptEngine::clipLoaded(DisplayObject& instance) {
     if (actionScript3_) return;
     ClipRef* clip = clipFor(instance);
     Vm::Rooted keep(*vm_, Value::object(clip));
-    runClipEvents(*clip, instance.clipActions, kClipInitialize | kClipConstruct);
+    const std::shared_ptr<const Movie> placing = placingMovie(instance);
+    runClipEvents(*clip, instance.clipActions, kClipInitialize | kClipConstruct, placing);
     construct(*clip);
-    if (DisplayObject* o = clip->instance()) runClipEvents(*clip, o->clipActions, kClipLoad);
+    if (DisplayObject* o = clip->instance())
+        runClipEvents(*clip, o->clipActions, kClipLoad, placing);
     if (clip->isLive()) vm_->callMethod(clip, "onLoad");
     if (DisplayObject* o = clip->instance(); o && hasHandler(*clip, onEnterFrame_)) {
         o->setWantsEnterFrame(true);
@@ -141,7 +170,8 @@ void ScriptEngine::variablesArrived(Object* target) {
     if (actionScript3_ || !c || !c->isLive()) return;
     auto* clip = static_cast<ClipRef*>(c);
     Vm::Rooted keep(*vm_, Value::object(clip));
-    if (DisplayObject* o = clip->instance()) runClipEvents(*clip, o->clipActions, kClipData);
+    if (DisplayObject* o = clip->instance())
+        runClipEvents(*clip, o->clipActions, kClipData, placingMovie(*o));
     if (clip->isLive()) vm_->callMethod(clip, "onData");
 }
 
@@ -149,13 +179,13 @@ void ScriptEngine::enterFrame(DisplayObject& instance) {
     if (actionScript3_) return;
     ClipRef* clip = clipFor(instance);
     Vm::Rooted keep(*vm_, Value::object(clip));
-    runClipEvents(*clip, instance.clipActions, kClipEnterFrame);
+    runClipEvents(*clip, instance.clipActions, kClipEnterFrame, placingMovie(instance));
     if (clip->isLive()) vm_->callMethod(clip, "onEnterFrame");
 }
 
 void ScriptEngine::runFrameScript(MovieClip& timeline, std::span<const std::uint8_t> actions) {
     if (actionScript3_) return;
-    vm_->runActions(codeFor(actions), clipFor(timeline.instance()));
+    vm_->runActions(codeFor(actions, timeline.sharedMovie()), clipFor(timeline.instance()));
 }
 
 void ScriptEngine::instanceRemoved(DisplayObject& instance) {
@@ -166,7 +196,23 @@ void ScriptEngine::instanceRemoved(DisplayObject& instance) {
     bySlot_[h.slot] = nullptr;
     bool wanted = false;
     for (const ClipAction& a : instance.clipActions) wanted |= (a.events & kClipUnload) != 0;
-    if (wanted || hasHandler(*clip, onUnload_)) unloads_.push_back({clip, instance.clipActions});
+    if (wanted || hasHandler(*clip, onUnload_))
+        unloads_.push_back({clip, instance.clipActions, placingMovie(instance)});
+}
+
+void ScriptEngine::contentReplaced(DisplayObject& instance) {
+    const InstanceHandle h = instance.handle();
+    if (h.slot >= bySlot_.size()) return;
+    ClipRef* clip = bySlot_[h.slot];
+    if (!clip || clip->handle() != h) return;
+    // The clip starts over as a plain MovieClip: its variables, handlers and class went with
+    // the old content.
+    clip->properties().clear();
+    clip->setProto(vm_->clipPrototype());
+    clip->pendingConstructor = Value();
+    // onClipEvent handlers belong to the placement, which stays.
+    instance.setWantsEnterFrame(std::ranges::any_of(
+        instance.clipActions, [](const ClipAction& a) { return a.events & kClipEnterFrame; }));
 }
 
 bool ScriptEngine::runQueued() {
@@ -180,7 +226,7 @@ bool ScriptEngine::runQueued() {
         const Unload u = unloads_.front();
         unloads_.pop_front();
         Vm::Rooted keep(*vm_, Value::object(u.clip));
-        runClipEvents(*u.clip, u.actions, kClipUnload);
+        runClipEvents(*u.clip, u.actions, kClipUnload, u.owner);
         vm_->callMethod(u.clip, "onUnload");
         ran = true;
     }
@@ -209,7 +255,7 @@ ClipRef* ScriptEngine::attachClip(Vm& vm, ClipRef& parent, std::string_view link
                                   std::string_view name, int depth, const Value& init) {
     MovieClip* t = parent.timeline();
     if (!t || !player_) return nullptr;
-    const auto id = player_->exportedCharacter(linkage, vm.caseSensitive());
+    const auto id = t->exportedCharacter(linkage, vm.caseSensitive());
     if (!id) return nullptr;
     return adopt(vm, t->attach(*id, name, depth), init);
 }

@@ -38,8 +38,16 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
 
     // The script object of an instance (made on first use, the same one for its whole life).
     ClipRef* clipFor(DisplayObject& instance);
-    // The action block of bytes the movie holds, ready to run (made once per block).
-    std::shared_ptr<const CodeBlock> codeFor(std::span<const std::uint8_t> bytes);
+    // The action block of bytes a movie holds, ready to run (made once per block); `owner` is
+    // the movie the bytes live in (the main one, or one loaded into a clip).
+    std::shared_ptr<const CodeBlock> codeFor(std::span<const std::uint8_t> bytes,
+                                             const std::shared_ptr<const Movie>& owner);
+    std::shared_ptr<const CodeBlock> codeFor(std::span<const std::uint8_t> bytes) {
+        return codeFor(bytes, movie_);
+    }
+    // A loaded movie has left the stage: the blocks made of its bytes are no longer kept here
+    // (functions made from them keep theirs).
+    void forgetCode(const Movie& movie);
 
     // Script-made instances: the registered class's constructor (or none) after the initial
     // properties are copied.
@@ -68,6 +76,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     bool runQueued() override;
     void instanceCreated(DisplayObject& instance) override;
     void instanceRemoved(DisplayObject& instance) override;
+    void contentReplaced(DisplayObject& clip) override;
     bool wantsTicks() const override;
 
   private:
@@ -86,10 +95,13 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
 
     // A clip a script just made: its initial properties, then its class's constructor.
     ClipRef* adopt(Vm& vm, DisplayObject* made, const Value& init);
-    // Runs the clip event handlers of an instance's placement for these events.
-    void runClipEvents(ClipRef& clip, std::span<const ClipAction> actions, std::uint32_t events);
+    // Runs the clip event handlers of an instance's placement for these events; they live in
+    // the movie of the timeline that placed it.
+    void runClipEvents(ClipRef& clip, std::span<const ClipAction> actions, std::uint32_t events,
+                       const std::shared_ptr<const Movie>& owner);
     bool hasHandler(ClipRef& clip, String* name);
-    Value classFor(std::uint16_t characterId);
+    Value classFor(const DisplayObject& instance);
+    const std::shared_ptr<const Movie>& placingMovie(const DisplayObject& instance) const;
     void markRoots(Tracer& t);
 
     std::shared_ptr<const Movie> movie_;
@@ -104,6 +116,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     struct Unload {
         ClipRef* clip;
         std::span<const ClipAction> actions;
+        std::shared_ptr<const Movie> owner;  // keeps the actions' bytes
     };
     std::deque<Unload> unloads_;
     double timersRunAt_ = -1;

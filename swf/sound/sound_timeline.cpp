@@ -1,5 +1,7 @@
 #include "swf/sound/sound_timeline.h"
 
+#include "swf/player/movie_clip.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -127,6 +129,9 @@ void SoundTimeline::topUp() {
 
 void SoundTimeline::frameEntered(const DisplayObject& clip, int frame, FrameEntry how,
                                  std::span<const ControlTag> tags) {
+    // The mixer holds the main movie's sounds, which live as long as the player; a movie
+    // loaded into a clip can leave at any frame, so its sounds are not played.
+    if (clip.clip() && &clip.clip()->movie() != &player_.movie()) return;
     startEvents(tags);
     auto it = streams_.find(clip.id);
     if (it == streams_.end()) {
