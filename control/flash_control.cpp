@@ -92,7 +92,12 @@ FlashControl::~FlashControl() {
     // sound (which follows the player) before them.
     audio_.reset();
     renderer_.reset();
+    if (loading_) {
+        loading_->close();
+        loading_->detach();
+    }
     player_.reset();
+    loading_.reset();
 }
 
 // Every call of the movie window arrives here and only here.
@@ -228,7 +233,12 @@ void FlashControl::closeMovie() {
     clock_.stop();
     audio_.reset();  // silent at once
     renderer_.reset();
+    if (loading_) {
+        loading_->close();  // SharedObjects are written
+        loading_->detach();
+    }
     player_.reset();
+    loading_.reset();
     scripts_.reset();
     movie_.reset();
     info_.reset();
@@ -276,6 +286,21 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
                                               swf::script::kActionScript3Notice.size()));
     }
     auto engine = std::make_unique<swf::script::ScriptEngine>(movie_, scriptSettings_, *scripts_);
+    if (!requests_) requests_ = std::make_unique<DesktopMovieRequests>();
+    MovieLoadingOptions loadOptions;
+    loadOptions.limits = fetchLimits_;
+    loadOptions.requests = requests_.get();
+    loading_ = std::make_unique<MovieLoading>(settings_.movie, loadOptions);
+    loading_->attach(*engine);
+    scripts_->onGetUrl([this](std::string_view url, std::string_view target, int method,
+                              bool loadTarget, bool loadVariables) {
+        if (loading_) loading_->getUrl(url, target, method, loadTarget, loadVariables);
+    });
+    scripts_->onFsCommand([this](std::string_view command, std::string_view args) {
+        if (loading_) loading_->fsCommand(command, args);
+    });
+    if (MovieLoader* loader = loading_->loader())
+        connect(loader, &MovieLoader::eventsReady, this, &FlashControl::pumpLoads);
     // Play given before the movie came is where it starts; the first frame's scripts, which
     // run when that frame is first shown, still have the last word (a stop there wins).
     player_ = std::make_unique<swf::Player>(
@@ -306,6 +331,18 @@ void FlashControl::startAudio() {
         soundOffSaid_ = true;
         showNotice(QStringLiteral("Sound is off: %1").arg(QString::fromStdString(*off)));
     }
+}
+
+void FlashControl::pumpLoads() {
+    if (!loading_ || !player_) return;
+    try {
+        loading_->pump();
+    } catch (const std::exception& e) {
+        stopWithMessage(QStringLiteral("The movie cannot be played on: %1").arg(e.what()));
+        return;
+    }
+    reschedule();
+    update();
 }
 
 void FlashControl::showNotice(const QString& text) {
@@ -384,6 +421,7 @@ void FlashControl::tick() {
 
 void FlashControl::step() {
     const std::uint64_t shown = player_->version();
+    if (loading_) loading_->pump();
     int due = clock_.takeDueFrames();
     // While the movie streams sound, the sound's clock says how far to go.
     if (audio_) due = audio_->stepsDue(due, clock_.maxCatchUp());

@@ -11,6 +11,7 @@
 #include "control/movie_fetcher.h"
 #include "control/movie_file.h"
 #include "control/movie_frame.h"
+#include "control/movie_loading.h"
 #include "control/movie_quality.h"
 #include "control/movie_scripts.h"
 #include "control/movie_view.h"
@@ -109,6 +110,8 @@ class FlashControl : public MovieControl {
     void startPlayer(std::shared_ptr<const swf::Movie> movie);
     // Connects the movie's sound once the movie is seen to have any.
     void startAudio();
+    // Hands the loads that ended (or the unloads asked for) to the movie.
+    void pumpLoads();
     void showNotice(const QString& text);
     void onFramesArrived();
     void onDownloadFailed(const QString& message);
@@ -141,6 +144,9 @@ class FlashControl : public MovieControl {
     std::optional<MovieInfo> info_;
     std::shared_ptr<const swf::Movie> movie_;
     std::unique_ptr<MovieScripts> scripts_;
+    // The movie's own loads, links and saved data; lets go of the machine before the player.
+    std::unique_ptr<MovieRequests> requests_;
+    std::unique_ptr<MovieLoading> loading_;
     std::unique_ptr<swf::Player> player_;
     std::unique_ptr<MovieAudio> audio_;  // refers to the player: goes before it
     QString notice_;

@@ -118,6 +118,12 @@ void MovieLoader::cancel(int id) {
     std::erase_if(events_, [id](const LoadEvent& e) { return e.id == id; });
 }
 
+QByteArray MovieLoader::received(int id) const {
+    auto it = jobs_.find(id);
+    if (it == jobs_.end() || !it->second->fetcher) return {};
+    return it->second->fetcher->bytes();
+}
+
 void MovieLoader::startJob(int id, const QUrl& url) {
     using swf::loading::Access;
     const swf::loading::Address target = sandboxAddress(url);

@@ -61,6 +61,9 @@ class MovieLoader : public QObject {
     // Failed event, unless cancelled first.
     int load(const QString& address, const FetchRequest& request = {});
     void cancel(int id);
+    // The bytes of a web load that have arrived so far (empty for other loads), so that a movie
+    // can start playing before it is all in.
+    QByteArray received(int id) const;
 
     // Events since the last call, in the order they happened.
     std::vector<LoadEvent> takeEvents();

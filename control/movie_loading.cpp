@@ -1,6 +1,10 @@
 #include "control/movie_loading.h"
 
+#include "swf/player/movie_clip.h"
+#include "swf/script/clip_ref.h"
 #include "swf/script/script_engine.h"
+
+#include <QRegularExpression>
 
 #include <QString>
 
@@ -13,6 +17,7 @@ MovieLoading::MovieLoading(const QString& moviePathOrUrl, MovieLoadingOptions op
     if (auto* movie = std::get_if<MovieAddress>(&address)) {
         loader_ = std::make_unique<MovieLoader>(*movie, options_.limits);
         host_ = std::make_unique<MovieLoadingHost>(*loader_, store_.get(), *options_.requests);
+        movies_ = std::make_unique<MovieLoads>(*loader_);
     }
 }
 
@@ -25,6 +30,36 @@ void MovieLoading::attach(swf::script::ScriptEngine& engine) {
     scripts_->variablesArrived = [&engine](swf::script::Object* clip) {
         engine.variablesArrived(clip);
     };
+    MovieLoadingHost::MovieCalls calls;
+    calls.start = [this](const std::string& url, const std::string& target) -> int {
+        const std::optional<MovieTarget> into = movies_ ? movieTarget(target) : std::nullopt;
+        if (!into) return 0;
+        auto id = std::make_shared<int>(0);
+        *id = movies_->load(QString::fromStdString(url), *into, [this, id](const MovieLoadNews& n) {
+            using News = swf::loading::ScriptLoading::MovieNews;
+            static constexpr News kNews[] = {News::Started, News::Progress, News::Completed,
+                                             News::Initialized, News::Failed};
+            if (scripts_)
+                scripts_->movieNews(*id, kNews[static_cast<int>(n.kind)], n.loaded, n.total);
+        });
+        return *id;
+    };
+    calls.unload = [this](const std::string& target) {
+        if (const auto into = movies_ ? movieTarget(target) : std::nullopt) movies_->unload(*into);
+    };
+    calls.progress = [this](const std::string& target) -> std::pair<std::int64_t, std::int64_t> {
+        const std::optional<MovieTarget> into = movies_ ? movieTarget(target) : std::nullopt;
+        if (!into) return {0, -1};
+        if (const auto [loaded, total] = movies_->progressOf(*into); loaded >= 0)
+            return {loaded, total};
+        swf::Player* player = engine_ ? engine_->player() : nullptr;
+        swf::DisplayObject* o = !player            ? nullptr
+                                : into->level >= 0 ? player->level(into->level)
+                                                   : player->find(into->clip);
+        if (!o || !o->clip()) return {0, -1};
+        return {o->clip()->bytesLoaded(), o->clip()->bytesTotal()};
+    };
+    host_->setMovieCalls(std::move(calls));
 }
 
 void MovieLoading::getUrl(std::string_view url, std::string_view target, int method,
@@ -46,10 +81,47 @@ void MovieLoading::getUrl(std::string_view url, std::string_view target, int met
     link.target = where;
     link.method = method == 1 ? LinkMethod::Get : method == 2 ? LinkMethod::Post : LinkMethod::None;
     const LinkDecision d = decideLink(link, loader_ ? loader_->movie().url : QUrl());
-    // A movie loaded into a level or clip (loadMovie, getURL to _levelN) is not played yet:
-    // the player keeps one movie.
-    if (loadTarget || d.kind != LinkDecision::Kind::AskToOpen) return;
+    if (loadTarget || d.kind == LinkDecision::Kind::LoadMovie) {
+        // loadMovie, loadMovieNum and getURL into a level or clip; an empty address unloads.
+        if (!movies_) return;
+        const std::optional<MovieTarget> into = movieTarget(target);
+        if (!into) return;
+        if (address.trimmed().isEmpty())
+            movies_->unload(*into);
+        else
+            movies_->load(address, *into);
+        return;
+    }
+    if (d.kind != LinkDecision::Kind::AskToOpen) return;
     if (options_.requests) options_.requests->openLink(d.url, where);
+}
+
+std::optional<MovieTarget> MovieLoading::movieTarget(std::string_view target) {
+    const QString t =
+        QString::fromUtf8(target.data(), static_cast<qsizetype>(target.size())).trimmed();
+    static const QRegularExpression level(QStringLiteral("^_level(\\d+)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = level.match(t); m.hasMatch()) {
+        bool ok = false;
+        const int n = m.captured(1).toInt(&ok);
+        if (!ok || n > swf::kMaxLevel) return std::nullopt;
+        MovieTarget into;
+        into.level = n;
+        return into;
+    }
+    if (!engine_) return std::nullopt;
+    swf::script::Vm& vm = engine_->vm();
+    swf::script::Object* found = vm.resolvePath(vm.level(0), target);
+    auto* clip = found ? found->asClip() : nullptr;
+    if (!clip) return std::nullopt;
+    swf::DisplayObject* object = static_cast<swf::script::ClipRef*>(clip)->instance();
+    if (!object || !object->isSprite()) return std::nullopt;
+    MovieTarget into;
+    if (!object->parent())
+        into.level = object->depth;
+    else
+        into.clip = object->handle();
+    return into;
 }
 
 void MovieLoading::fsCommand(std::string_view command, std::string_view arguments) {
@@ -60,7 +132,12 @@ void MovieLoading::fsCommand(std::string_view command, std::string_view argument
 }
 
 void MovieLoading::pump() {
-    if (host_ && scripts_) host_->pump(*scripts_);
+    if (!host_ || !scripts_) return;
+    std::vector<LoadEvent> others = host_->pump(*scripts_);
+    if (movies_ && engine_) {
+        movies_->setPlayer(engine_->player(), engine_);
+        movies_->apply(std::move(others));
+    }
 }
 
 void MovieLoading::waitForLoads(std::chrono::milliseconds limit) {
@@ -77,6 +154,7 @@ void MovieLoading::clearSavedData() {
 }
 
 void MovieLoading::detach() {
+    if (movies_) movies_->setPlayer(nullptr, nullptr);
     scripts_.reset();
     engine_ = nullptr;
 }

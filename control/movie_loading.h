@@ -15,6 +15,7 @@
 #include "control/movie_links.h"
 #include "control/movie_loader.h"
 #include "control/movie_loading_host.h"
+#include "control/movie_loads.h"
 
 #include <filesystem>
 #include <memory>
@@ -59,12 +60,18 @@ class MovieLoading {
 
     swf::loading::SharedObjectStore* store() { return store_.get(); }
     MovieLoader* loader() { return loader_.get(); }
+    MovieLoads* movies() { return movies_.get(); }
+
+    // Where a getURL target or a loadMovie target names: "_levelN" or a clip's path; nothing
+    // when no such clip is on stage.
+    std::optional<MovieTarget> movieTarget(std::string_view target);
 
   private:
     MovieLoadingOptions options_;
     std::unique_ptr<swf::loading::SharedObjectStore> store_;
     std::unique_ptr<MovieLoader> loader_;
     std::unique_ptr<MovieLoadingHost> host_;
+    std::unique_ptr<MovieLoads> movies_;
     std::unique_ptr<swf::loading::ScriptLoading> scripts_;
     swf::script::ScriptEngine* engine_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "swf/loading/shared_object_store.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -27,7 +28,25 @@ class MovieLoadingHost : public swf::loading::LoadingHost {
     void cancelLoad(int id) override;
     void sendToWindow(const std::string& url, const std::string& target, const std::string& method,
                       const std::string& body) override;
+    int startMovieLoad(const std::string& url, const std::string& target) override {
+        return movieCalls_.start ? movieCalls_.start(url, target) : 0;
+    }
+    void unloadMovie(const std::string& target) override {
+        if (movieCalls_.unload) movieCalls_.unload(target);
+    }
+    std::pair<std::int64_t, std::int64_t> movieProgress(const std::string& target) override {
+        return movieCalls_.progress ? movieCalls_.progress(target)
+                                    : std::pair<std::int64_t, std::int64_t>{0, -1};
+    }
     swf::loading::SharedObjectStore* sharedObjects() override { return store_; }
+
+    // MovieClipLoader's loads, which MovieLoading serves.
+    struct MovieCalls {
+        std::function<int(const std::string& url, const std::string& target)> start;
+        std::function<void(const std::string& target)> unload;
+        std::function<std::pair<std::int64_t, std::int64_t>(const std::string& target)> progress;
+    };
+    void setMovieCalls(MovieCalls calls) { movieCalls_ = std::move(calls); }
     const swf::loading::MovieOrigin& origin() const override { return loader_.movie().origin; }
 
     // Delivers progress and endings of the data loads to the script classes; events of other
@@ -39,6 +58,7 @@ class MovieLoadingHost : public swf::loading::LoadingHost {
     swf::loading::SharedObjectStore* store_;
     MovieRequests& requests_;
     std::set<int> dataLoads_;
+    MovieCalls movieCalls_;
 };
 
 // The store SharedObjects live in: the folder given, else for the player the user's data folder

@@ -13,6 +13,11 @@ void installXml(script::Vm& vm);
 void installLoadVars(script::Vm& vm);
 void installSharedObject(script::Vm& vm);
 void installConnections(script::Vm& vm);
+void installMovieClipLoader(script::Vm& vm);
+
+// A MovieClipLoader target as a path: a clip's target path, "_levelN" for a number, a string
+// as written; empty for anything else or a clip no longer on stage.
+std::string targetPathOf(script::Vm& vm, const script::Value& target);
 
 // Whether the value is an XML document (made by new XML).
 bool isXmlDocument(script::Vm& vm, const script::Value& v);

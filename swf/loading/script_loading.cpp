@@ -7,6 +7,7 @@
 #include "swf/loading/script_classes.h"
 #include "swf/loading/script_values.h"
 #include "swf/loading/sol_file.h"
+#include "swf/script/array_object.h"
 #include "swf/script/builtins.h"
 #include "swf/script/native_args.h"
 
@@ -38,6 +39,7 @@ ScriptLoading::ScriptLoading(Vm& vm, LoadingHost& host) : vm_(vm), host_(host) {
     installLoadVars(vm);
     installSharedObject(vm);
     installConnections(vm);
+    installMovieClipLoader(vm);
 }
 
 ScriptLoading::~ScriptLoading() {
@@ -46,7 +48,70 @@ ScriptLoading::~ScriptLoading() {
         vm_.removeRoot(object);
     }
     for (Stored& s : sharedObjects_) vm_.removeRoot(s.object);
+    for (auto& [id, load] : clipLoads_) vm_.removeRoot(load.loader);
     registry().erase(&vm_);
+}
+
+bool ScriptLoading::loadClip(Object* loader, const std::string& url, const std::string& target) {
+    const int id = host_.startMovieLoad(url, target);
+    if (id == 0) return false;
+    vm_.addRoot(loader);
+    clipLoads_[id] = {loader, target, false};
+    return true;
+}
+
+void ScriptLoading::movieNews(int id, MovieNews news, std::int64_t loaded, std::int64_t total) {
+    auto it = clipLoads_.find(id);
+    if (it == clipLoads_.end()) return;
+    if (news == MovieNews::Progress && loaded > 0) it->second.arrived = true;
+    const ClipLoad load = it->second;
+    const bool last = news == MovieNews::Initialized || news == MovieNews::Failed;
+    if (last) clipLoads_.erase(it);
+    // The loader stays reachable while its listeners run.
+    Vm::Rooted keepLoader(vm_, Value::object(load.loader));
+    if (last) vm_.removeRoot(load.loader);
+
+    // The target as it is now: a level loaded anew is a new clip.
+    Object* level0 = vm_.level(0);
+    Object* found = level0 ? vm_.resolvePath(level0, load.target) : nullptr;
+    const Value target = found ? Value::object(found) : Value();
+    std::vector<Value> args{target};
+    const char* name = "onLoadStart";
+    switch (news) {
+        case MovieNews::Started:
+            break;
+        case MovieNews::Progress:
+            name = "onLoadProgress";
+            args.push_back(Value::number(static_cast<double>(loaded)));
+            args.push_back(Value::number(static_cast<double>(total < 0 ? loaded : total)));
+            break;
+        case MovieNews::Completed:
+            name = "onLoadComplete";
+            args.push_back(Value::number(0));  // no HTTP status is told
+            break;
+        case MovieNews::Initialized:
+            name = "onLoadInit";
+            break;
+        case MovieNews::Failed:
+            name = "onLoadError";
+            args.push_back(
+                Value::string(vm_.intern(load.arrived ? "LoadNeverCompleted" : "URLNotFound")));
+            args.push_back(Value::number(0));
+            break;
+    }
+    auto* list = script::asArray(hidden(vm_, load.loader, "_listeners"));
+    if (!list) return;
+    std::vector<Value> listeners = list->toVector(vm_);
+    Object* keptList = vm_.newArray(listeners);
+    Vm::Rooted keepListeners(vm_, Value::object(keptList));
+    Vm::Rooted keepTarget(vm_, target);
+    for (const Value& l : listeners)
+        if (Object* o = l.objectOrNull()) vm_.callMethod(o, name, args);
+}
+
+ScriptLoading::Counts ScriptLoading::clipProgress(const std::string& target) {
+    const auto [loaded, total] = host_.movieProgress(target);
+    return {loaded, total};
 }
 
 ScriptLoading* ScriptLoading::of(Vm& vm) {

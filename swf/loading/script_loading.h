@@ -51,6 +51,20 @@ class LoadingHost {
     // LoadVars.send and XML.send: the data goes to a browser window (a link the user confirms).
     virtual void sendToWindow(const std::string& url, const std::string& target,
                               const std::string& method, const std::string& body) = 0;
+    // Loads a movie or a picture into a clip or a level (target: "_levelN" or a clip's path)
+    // for a MovieClipLoader; how it goes comes back through ScriptLoading::movieNews. Returns
+    // 0 when the target names nothing that can take a movie.
+    virtual int startMovieLoad(const std::string& url, const std::string& target) {
+        (void)url, (void)target;
+        return 0;
+    }
+    // Empties the clip or removes the level, between frames.
+    virtual void unloadMovie(const std::string& target) { (void)target; }
+    // Bytes so far and in all of the movie in the target (-1 total when unknown).
+    virtual std::pair<std::int64_t, std::int64_t> movieProgress(const std::string& target) {
+        (void)target;
+        return {0, -1};
+    }
     // Where SharedObjects are kept; null: getLocal answers null.
     virtual SharedObjectStore* sharedObjects() = 0;
     virtual const MovieOrigin& origin() const = 0;
@@ -67,6 +81,11 @@ class ScriptLoading {
     void deliver(int id, const DataOutcome& outcome);
     // Bytes so far, for getBytesLoaded/getBytesTotal (total -1 while unknown).
     void progress(int id, std::int64_t loaded, std::int64_t total);
+    // How a MovieClipLoader's load goes: its listeners hear it.
+    enum class MovieNews { Started, Progress, Completed, Initialized, Failed };
+    void movieNews(int id, MovieNews news, std::int64_t loaded, std::int64_t total);
+    // MovieClipLoader.loadClip: false when the load could not start.
+    bool loadClip(script::Object* loader, const std::string& url, const std::string& target);
     // Writes every SharedObject the movie opened (the movie is closing).
     void flushAll();
     // Empties every SharedObject the movie opened and forgets what was stored.
@@ -95,6 +114,8 @@ class ScriptLoading {
         std::int64_t loaded = 0, total = -1;
     };
     Counts countsOf(script::Object* target) const;
+    // MovieClipLoader.getProgress.
+    Counts clipProgress(const std::string& target);
 
   private:
     struct Stored {
@@ -108,6 +129,12 @@ class ScriptLoading {
     std::set<int> variableLoads_;
     std::map<script::Object*, Counts> counts_;
     std::vector<Stored> sharedObjects_;  // rooted for the movie's life
+    struct ClipLoad {
+        script::Object* loader;  // rooted while the load runs
+        std::string target;
+        bool arrived = false;  // some bytes came
+    };
+    std::map<int, ClipLoad> clipLoads_;
 };
 
 }  // namespace swf::loading
