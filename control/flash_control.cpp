@@ -15,9 +15,11 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -286,7 +288,9 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
                                               swf::script::kActionScript3Notice.size()));
     }
     auto engine = std::make_unique<swf::script::ScriptEngine>(movie_, scriptSettings_, *scripts_);
-    if (!requests_) requests_ = std::make_unique<DesktopMovieRequests>();
+    if (!requests_)
+        requests_ = std::make_unique<DesktopMovieRequests>(
+            [this](const FsCommand& command) { windowCommand(command); });
     MovieLoadingOptions loadOptions;
     loadOptions.limits = fetchLimits_;
     loadOptions.requests = requests_.get();
@@ -343,6 +347,58 @@ void FlashControl::pumpLoads() {
     }
     reschedule();
     update();
+}
+
+void FlashControl::windowCommand(const FsCommand& command) {
+    // The movie window: the MDI child around the control, or the control's own window.
+    QWidget* movieWindow = window();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            movieWindow = sub;
+            break;
+        }
+    }
+    QPointer<QWidget> target = movieWindow;
+    switch (command.kind) {
+        case FsCommandKind::Quit:
+            // After the script that asked has ended: closing unloads this control.
+            QTimer::singleShot(0, movieWindow, [target] {
+                if (target) target->close();
+            });
+            break;
+        case FsCommandKind::FullScreen:
+            if (command.on) {
+                if (movieWindow != window()) movieWindow->showMaximized();
+                window()->showFullScreen();
+            } else {
+                window()->showNormal();
+                if (movieWindow != window()) movieWindow->showNormal();
+            }
+            break;
+        case FsCommandKind::AllowScale:
+            settings_.scaleMode =
+                static_cast<int>(command.on ? ScaleMode::ShowAll : ScaleMode::NoScale);
+            update();
+            break;
+        case FsCommandKind::ShowMenu:
+            // The context menu holds only what the user needs whatever the movie says
+            // (Clear Saved Data for This Movie); there is nothing of the movie's to hide.
+            break;
+        case FsCommandKind::TrapAllKeys:
+            trapAllKeys_ = command.on;
+            break;
+        case FsCommandKind::Exec:
+        case FsCommandKind::Other:
+            break;
+    }
+}
+
+bool FlashControl::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && trapAllKeys_) {
+        event->accept();
+        return true;
+    }
+    return MovieControl::event(event);
 }
 
 void FlashControl::showNotice(const QString& text) {

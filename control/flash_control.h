@@ -101,6 +101,8 @@ class FlashControl : public MovieControl {
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // With fscommand("trapallkeys", "true") the movie keeps every key, menu shortcuts too.
+    bool event(QEvent* event) override;
     // "Clear Saved Data for This Movie" (control/saved_data_menu.h).
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -112,6 +114,9 @@ class FlashControl : public MovieControl {
     void startAudio();
     // Hands the loads that ended (or the unloads asked for) to the movie.
     void pumpLoads();
+    // fscommand: quit, fullscreen, allowscale, showmenu and trapallkeys act on the movie window
+    // and its view.
+    void windowCommand(const FsCommand& command);
     void showNotice(const QString& text);
     void onFramesArrived();
     void onDownloadFailed(const QString& message);
@@ -137,6 +142,7 @@ class FlashControl : public MovieControl {
     // The user's SharedObject store, opened for the context menu.
     std::unique_ptr<swf::loading::SharedObjectStore> savedData_;
     MovieQuality quality_ = MovieQuality::High;
+    bool trapAllKeys_ = false;
     bool keepingUp_ = true;
     int onTimeTicks_ = 0;
     MovieFetchLimits fetchLimits_;
