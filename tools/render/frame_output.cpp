@@ -172,6 +172,7 @@ int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& err
     // Tick N is what the window shows after N - 1 frame intervals: the movie plays from its
     // start, scripts and all, and a movie that stops itself stays where it stopped.
     for (int tick = 1; tick <= job.frames.last; ++tick) {
+        deliverInput(job.input, tick, player);
         if (tick > 1) playback.advance();
         if (audio) {
             samples.clear();

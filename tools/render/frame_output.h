@@ -10,6 +10,9 @@
 #include <ostream>
 #include <string>
 
+#include <vector>
+
+#include "input_script.h"
 #include "swf/render/paint_context.h"
 
 namespace swf {
@@ -55,6 +58,7 @@ struct RenderJob {
     std::optional<std::string> sharedObjects;  // --shared-objects DIR
     std::ostream* requests = nullptr;          // what getURL and fscommand would do
     std::string audio;                         // a WAV path: the ticks' sound goes there
+    std::vector<InputEvent> input;             // delivered before the ticks they name
 };
 
 // Plays the movie from its start to each tick of the job and writes what it shows. Returns the

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     job.movieSource = options.movie;
     job.sharedObjects = options.sharedObjects;
     job.requests = &std::cerr;
+    job.input = options.input;
     if (options.size) job.size = QSize(options.size->first, options.size->second);
     job.quality = options.quality;
     const int status = quelmar_render::renderFrames(loaded->movie, job, error);

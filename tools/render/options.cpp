@@ -11,12 +11,23 @@
 namespace render_tool {
 namespace {
 
+constexpr std::size_t kMaxInputEvents = 100'000;
+
 struct OptionSpec {
     const char* name;
     const char* valueName;  // nullptr: a switch without a value
     const char* help;
     std::function<bool(Options&, const std::string& value)> apply;  // false: bad value
 };
+
+// An input event option: each use adds one event, in the order given.
+std::function<bool(Options&, const std::string&)> inputOption(quelmar_render::InputEvent::Kind k) {
+    return [k](Options& o, const std::string& v) {
+        auto e = quelmar_render::parseInputEvent(k, v);
+        if (e && o.input.size() < kMaxInputEvents) o.input.push_back(*e);
+        return e.has_value() && o.input.size() < kMaxInputEvents;
+    };
+}
 
 const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
@@ -62,6 +73,14 @@ const std::vector<OptionSpec>& optionTable() {
              o.audio = v;
              return !v.empty();
          }},
+        {"--click", "X,Y@F", "click at stage pixel X,Y before tick F (repeatable, as --press...)",
+         inputOption(quelmar_render::InputEvent::Kind::Click)},
+        {"--press", "X,Y@F", "move the pointer to X,Y and press its button before tick F",
+         inputOption(quelmar_render::InputEvent::Kind::Press)},
+        {"--release", "X,Y@F", "move the pointer to X,Y and release its button before tick F",
+         inputOption(quelmar_render::InputEvent::Kind::Release)},
+        {"--move", "X,Y@F", "move the pointer to X,Y before tick F",
+         inputOption(quelmar_render::InputEvent::Kind::Move)},
         {"--size", "WxH", "fit the stage inside W by H pixels (default: 20 twips a pixel)",
          [](Options& o, const std::string& v) {
              auto size = quelmar_render::parseSize(v);
@@ -136,7 +155,8 @@ std::variant<Options, UsageError> parseOptions(int argc, char** argv) {
     if (o.help || o.version) return o;
     if (o.thumbnail) {
         if (positional.size() != 2) return UsageError{"--thumbnail needs SIZE, MOVIE and OUT.png"};
-        if (o.info || !o.output.empty() || o.frame || o.frames || o.size || !o.audio.empty())
+        if (o.info || !o.output.empty() || o.frame || o.frames || o.size || !o.audio.empty() ||
+            !o.input.empty())
             return UsageError{"--thumbnail takes no other options"};
         o.output = positional[1];
     } else if (positional.size() > 1) {

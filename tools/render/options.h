@@ -8,6 +8,9 @@
 #include <utility>
 #include <variant>
 
+#include <vector>
+
+#include "input_script.h"
 #include "swf/render/paint_context.h"
 
 namespace render_tool {
@@ -26,7 +29,8 @@ struct Options {
     bool trace = false;                        // --trace: trace() lines to standard output
     std::optional<double> date;                // --date: the date scripts see, ms since 1970
     std::optional<std::string> sharedObjects;  // --shared-objects DIR
-    std::string audio;                         // --audio OUT.wav
+    std::vector<quelmar_render::InputEvent> input;  // --click, --press, --release, --move
+    std::string audio;                              // --audio OUT.wav
 };
 
 struct UsageError {
