@@ -12,6 +12,7 @@
 #include "swf/video/flv_file.h"
 #include "swf/video/flv_reader.h"
 #include "swf/video/key_frame.h"
+#include "swf/video/net_stream.h"
 #include "swf/video/playback.h"
 
 namespace swf::fuzzing {
@@ -48,21 +49,41 @@ inline void decodeVideoQuietly(std::span<const std::uint8_t> in) {
     playAndSeek(playback, int(frames.size()));
 }
 
-// FLV input: [piece size][file bytes]. The file is read as it would arrive in pieces, every
-// script tag's metadata read, then indexed whole and its first video frames played.
+// FLV input: [piece size][file bytes]. The file is read as it would arrive in pieces (by the
+// reader, every script tag's metadata read, and by a NetStream playing as it comes), then
+// indexed whole and its first video frames played and sought.
 inline void readFlvQuietly(std::span<const std::uint8_t> in) {
     if (in.empty()) return;
     const std::size_t piece = 1 + in[0] % 97;
     const auto file = in.subspan(1);
     video::FlvReader reader;
-    for (std::size_t at = 0; at < file.size(); at += piece) {
-        reader.feed(file.subspan(at, std::min(piece, file.size() - at)));
+    // The same bytes as a NetStream plays them while they arrive, its clock moving on.
+    video::NetStreamLimits limits;
+    limits.maxVideoBytes = std::size_t{4} << 20;
+    video::NetStream stream(limits);
+    stream.setBufferTime(0.05);
+    stream.play();
+    int pieces = 0;
+    for (std::size_t at = 0; at < file.size(); at += piece, ++pieces) {
+        const auto bytes = file.subspan(at, std::min(piece, file.size() - at));
+        reader.feed(bytes);
         while (auto tag = reader.next())
             if (tag->type == video::FlvTagType::Script) (void)video::readMetadata(tag->body);
+        stream.feed(bytes);
+        stream.advance(0.04);
+        if (pieces % 16 == 0) (void)stream.picture();
     }
     reader.finish();
     while (reader.next()) {
     }
+    stream.finish();
+    for (double t : {0.5, 0.0, 3.0}) {
+        stream.seek(t);
+        stream.advance(0.1);
+        (void)stream.picture();
+    }
+    (void)stream.takeStatus();
+    (void)stream.bytesTotal();
     const video::FlvFile flv = video::indexFlv(file);
     if (flv.video.empty() || !video::isKnownCodec(flv.video[0].codec)) return;
     const auto codec = video::Codec(flv.video[0].codec);

@@ -33,6 +33,15 @@ void Playback::setFrames(std::vector<EncodedFrame> frames) {
         if (frames_[i].key) keys_.push_back(int(i));
 }
 
+void Playback::addFrames(const std::vector<EncodedFrame>& more) {
+    std::lock_guard lock(mutex_);
+    for (const EncodedFrame& f : more) {
+        if (!frames_.empty() && f.number <= frames_.back().number) continue;
+        if (f.key) keys_.push_back(int(frames_.size()));
+        frames_.push_back(f);
+    }
+}
+
 std::size_t Playback::frameCount() const {
     std::lock_guard lock(mutex_);
     return frames_.size();

@@ -45,6 +45,8 @@ class Playback : public std::enable_shared_from_this<Playback> {
 
     // More frames arrived: the same list grown at its end.
     void setFrames(std::vector<EncodedFrame> frames);
+    // More frames arrived, numbered after those held.
+    void addFrames(const std::vector<EncodedFrame>& more);
     std::size_t frameCount() const;
 
     // The picture of the last frame numbered at most `number`, decoded now; null before the

@@ -1,0 +1,173 @@
+#include "swf/video/net_stream.h"
+
+#include <algorithm>
+
+namespace swf::video {
+
+NetStream::NetStream(NetStreamLimits limits) : limits_(limits) {}
+
+void NetStream::status(const char* code, const char* level) {
+    statuses_.push_back({code, level});
+}
+
+void NetStream::play() {
+    if (state_ != State::Idle) return;
+    state_ = State::Buffering;
+    status("NetStream.Play.Start");
+    readTags();
+    checkBuffer();
+}
+
+void NetStream::streamNotFound() {
+    status("NetStream.Play.StreamNotFound", "error");
+    state_ = State::Closed;
+}
+
+void NetStream::feed(std::span<const std::uint8_t> bytes) {
+    if (state_ == State::Closed || finished_) return;
+    bytesLoaded_ += bytes.size();
+    reader_.feed(bytes);
+    readTags();
+    checkBuffer();
+}
+
+void NetStream::finish() {
+    if (finished_ || state_ == State::Closed) return;
+    reader_.finish();
+    readTags();
+    finished_ = true;
+    checkBuffer();
+}
+
+void NetStream::readTags() {
+    std::vector<EncodedFrame> added;
+    while (auto tag = reader_.next()) {
+        loaded_ = std::max(loaded_, double(tag->timestamp));
+        if (tag->type == FlvTagType::Script && !metadataRead_) {
+            metadata_ = readMetadata(tag->body);
+            metadataRead_ = metadata_.has_value();
+            continue;
+        }
+        if (tag->type != FlvTagType::Video || tag->body.empty() || tag->frameType() == 5) continue;
+        if (!codec_ && isKnownCodec(tag->codecId())) {
+            codec_ = tag->codecId();
+            PlaybackOptions o;
+            o.decoder = {Codec(codec_), Container::Flv};
+            playback_ = std::make_unique<Playback>(o, std::vector<EncodedFrame>{});
+        }
+        if (tag->codecId() != codec_) continue;
+        const auto packet = tag->packet();
+        if (videoBytes_ + packet.size() > limits_.maxVideoBytes ||
+            timestamps_.size() >= limits_.maxVideoFrames) {
+            warnings_.push_back("stream too long; played as far as its budget");
+            finished_ = true;
+            break;
+        }
+        videoBytes_ += packet.size();
+        bodies_.emplace_back(packet.begin(), packet.end());
+        added.push_back({int(timestamps_.size()), tag->isKeyFrame(), bodies_.back()});
+        // Kept in order, so that finding the frame of a time is a search.
+        timestamps_.push_back(
+            std::max(tag->timestamp, timestamps_.empty() ? 0 : timestamps_.back()));
+        keys_.push_back(tag->isKeyFrame());
+    }
+    if (!reader_.failure().empty() && state_ != State::Closed) {
+        status("NetStream.Play.FileStructureInvalid", "error");
+        state_ = State::Closed;
+        return;
+    }
+    if (playback_ && !added.empty()) playback_->addFrames(added);
+}
+
+double NetStream::bufferLength() const {
+    return std::max(0.0, loaded_ - time_) / 1000;
+}
+
+std::uint64_t NetStream::bytesTotal() const {
+    if (bytesTotal_) return bytesTotal_;
+    if (metadata_) {
+        const amf0::Value* size = metadata_->values.find("filesize");
+        if (size && size->type == amf0::Type::Number && size->number > 0)
+            return std::uint64_t(size->number);
+    }
+    return finished_ ? bytesLoaded_ : 0;
+}
+
+void NetStream::checkBuffer() {
+    if (state_ == State::Buffering && (finished_ || loaded_ - time_ >= bufferTime_ * 1000)) {
+        status("NetStream.Buffer.Full");
+        state_ = State::Playing;
+    }
+    if (state_ == State::Playing && finished_ && time_ >= loaded_ && !paused_) {
+        status("NetStream.Play.Stop");
+        status("NetStream.Buffer.Empty");
+        state_ = State::Stopped;
+    }
+}
+
+void NetStream::advance(double seconds) {
+    if (state_ != State::Playing || paused_ || !(seconds > 0)) return;
+    time_ += seconds * 1000;
+    if (time_ >= loaded_) {
+        time_ = loaded_;
+        if (!finished_) {
+            status("NetStream.Buffer.Empty");
+            state_ = State::Buffering;
+        }
+    }
+    checkBuffer();
+}
+
+void NetStream::pause() {
+    if (paused_ || state_ == State::Idle || state_ == State::Closed) return;
+    paused_ = true;
+    status("NetStream.Pause.Notify");
+}
+
+void NetStream::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    status("NetStream.Unpause.Notify");
+    checkBuffer();
+}
+
+void NetStream::seek(double seconds) {
+    if (state_ == State::Idle || state_ == State::Closed) return;
+    const double target = std::clamp(seconds * 1000, 0.0, loaded_);
+    double to = 0;
+    for (std::size_t i = 0; i < timestamps_.size() && timestamps_[i] <= target; ++i)
+        if (keys_[i]) to = timestamps_[i];
+    time_ = to;
+    status("NetStream.Seek.Notify");
+    state_ = State::Buffering;
+    checkBuffer();
+}
+
+void NetStream::close() {
+    state_ = State::Closed;
+    playback_.reset();
+}
+
+void NetStream::setBufferTime(double seconds) {
+    bufferTime_ = seconds > 0 ? seconds : 0;
+    checkBuffer();
+}
+
+std::vector<NetStatus> NetStream::takeStatus() {
+    return std::exchange(statuses_, {});
+}
+
+std::optional<FlvMetadata> NetStream::takeMetadata() {
+    if (!metadata_ || metadataTaken_) return std::nullopt;
+    metadataTaken_ = true;
+    return metadata_;
+}
+
+QImage NetStream::picture() {
+    if (!playback_ || state_ == State::Idle || state_ == State::Closed) return {};
+    const auto it = std::upper_bound(timestamps_.begin(), timestamps_.end(), time_,
+                                     [](double t, std::uint32_t ts) { return t < ts; });
+    return playback_->pictureAt(int(it - timestamps_.begin()) - 1);
+}
+
+}  // namespace swf::video

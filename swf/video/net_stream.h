@@ -1,0 +1,110 @@
+#pragma once
+
+// The playing side of an FLV stream as a movie's NetStream sees it, without the script
+// binding: bytes arrive (from a file or a download) while the stream's clock runs; playing
+// waits until bufferTime seconds are in, and status events say what happened, with the codes
+// movies test for:
+//
+//   NetStream.Play.Start            play() was called
+//   NetStream.Buffer.Full           enough is in to play (or the file is whole)
+//   NetStream.Buffer.Empty          the clock caught up with what arrived; waiting
+//   NetStream.Play.Stop             the last frame was reached
+//   NetStream.Seek.Notify           seek() moved to a key frame
+//   NetStream.Pause.Notify / NetStream.Unpause.Notify
+//   NetStream.Play.StreamNotFound   (error) the source could not be opened
+//   NetStream.Play.FileStructureInvalid (error) the bytes are not an FLV file
+//
+// Pictures come from the video tags through a Playback (picture() decodes on the caller's
+// thread). Each video tag's body is kept (for seeking), within a byte budget; audio is left to
+// the sound output.
+
+#include <QImage>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "swf/video/flv_file.h"
+#include "swf/video/flv_reader.h"
+#include "swf/video/playback.h"
+
+namespace swf::video {
+
+struct NetStatus {
+    std::string code;
+    std::string level = "status";  // or "error"
+    bool operator==(const NetStatus&) const = default;
+};
+
+struct NetStreamLimits {
+    // Video kept for seeking; a stream that goes past it (one that never ends, say) is played
+    // as far as that and then ends.
+    std::size_t maxVideoBytes = std::size_t{256} << 20;
+    std::size_t maxVideoFrames = std::size_t{1} << 19;
+};
+
+class NetStream {
+  public:
+    explicit NetStream(NetStreamLimits limits = {});
+
+    void play();
+    void streamNotFound();
+    void feed(std::span<const std::uint8_t> bytes);
+    void finish();  // every byte is in
+    // The stream's clock moves on (while playing, not paused and not waiting for data).
+    void advance(double seconds);
+    void pause();
+    void resume();
+    // To the nearest key frame at or before `seconds`.
+    void seek(double seconds);
+    void close();
+
+    void setBufferTime(double seconds);
+    double bufferTime() const { return bufferTime_; }
+    double time() const { return time_ / 1000; }
+    // Seconds of the stream arrived ahead of the clock.
+    double bufferLength() const;
+    std::uint64_t bytesLoaded() const { return bytesLoaded_; }
+    // The size a loader reports, else the metadata's file size, else what arrived once whole.
+    void setBytesTotal(std::uint64_t total) { bytesTotal_ = total; }
+    std::uint64_t bytesTotal() const;
+
+    // Status events since the last call, oldest first.
+    std::vector<NetStatus> takeStatus();
+    // onMetaData, once, when its tag has arrived.
+    std::optional<FlvMetadata> takeMetadata();
+
+    // The picture of the last video frame at or before the clock; null before the first.
+    QImage picture();
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+  private:
+    enum class State { Idle, Buffering, Playing, Stopped, Closed };
+    void readTags();
+    void checkBuffer();
+    void status(const char* code, const char* level = "status");
+
+    NetStreamLimits limits_;
+    State state_ = State::Idle;
+    bool paused_ = false, finished_ = false;
+    double bufferTime_ = 0.1;  // seconds
+    double time_ = 0;          // milliseconds
+    double loaded_ = 0;        // timestamp of the last tag arrived, milliseconds
+    std::uint64_t bytesLoaded_ = 0, bytesTotal_ = 0;
+    std::size_t videoBytes_ = 0;
+    FlvReader reader_;
+    std::vector<NetStatus> statuses_;
+    std::optional<FlvMetadata> metadata_;
+    bool metadataRead_ = false, metadataTaken_ = false;
+    std::deque<std::vector<std::uint8_t>> bodies_;  // never moved once added
+    std::vector<std::uint32_t> timestamps_;         // of each video frame
+    std::vector<bool> keys_;
+    int codec_ = 0;
+    std::unique_ptr<Playback> playback_;
+    std::vector<std::string> warnings_;
+};
+
+}  // namespace swf::video

@@ -1,0 +1,151 @@
+// An FLV stream played as a movie's NetStream plays it: the status events in order while the
+// bytes arrive and the clock runs, seeking to key frames, pausing, metadata, the pictures of
+// each moment, and streams that are not FLV or never end.
+
+#include <gtest/gtest.h>
+
+#include "ffmpeg_clips.h"
+#include "picture_compare.h"
+#include "swf/video/net_stream.h"
+#include "video_writer.h"
+
+namespace swf::video {
+namespace {
+
+using testing::compareRgb;
+
+// Sorenson, 160x120, 12 frames at 10 a second (0 to 1.1 s), key frames at 0, 0.5 and 1.0 s.
+const testing::Clip& clip() {
+    static const testing::Clip c = testing::encodeClip({});
+    return c;
+}
+
+std::vector<std::string> codes(NetStream& s) {
+    std::vector<std::string> out;
+    for (const NetStatus& st : s.takeStatus()) out.push_back(st.code);
+    return out;
+}
+
+bool shows(NetStream& s, int frame) {
+    return compareRgb(s.picture(), clip().frames[std::size_t(frame)], 160, 120).closeEnough();
+}
+
+using Codes = std::vector<std::string>;
+
+TEST(NetStream, StatusSequenceWhileBytesArriveAndTheClockRuns) {
+    const auto& flv = clip().flv;
+    NetStream s;
+    s.setBufferTime(0.3);
+    s.play();
+    EXPECT_EQ(codes(s), Codes{"NetStream.Play.Start"});
+    // About half the file: more than the buffer time is in.
+    s.feed(std::span(flv).first(flv.size() / 2));
+    EXPECT_EQ(codes(s), Codes{"NetStream.Buffer.Full"});
+    EXPECT_GT(s.bufferLength(), 0.3);
+    EXPECT_TRUE(shows(s, 0));
+    s.advance(0.25);
+    EXPECT_TRUE(shows(s, 2));
+    // The clock catches up with what arrived: waiting, and the clock stands.
+    s.advance(10);
+    EXPECT_EQ(codes(s), Codes{"NetStream.Buffer.Empty"});
+    const double stood = s.time();
+    s.advance(1);
+    EXPECT_EQ(s.time(), stood);
+    s.feed(std::span(flv).subspan(flv.size() / 2));
+    s.finish();
+    EXPECT_EQ(codes(s), Codes{"NetStream.Buffer.Full"});
+    s.advance(0.1);
+    EXPECT_TRUE(codes(s).empty());
+    s.advance(5);
+    EXPECT_EQ(codes(s), (Codes{"NetStream.Play.Stop", "NetStream.Buffer.Empty"}));
+    EXPECT_NEAR(s.time(), 1.1, 1e-9);
+    EXPECT_TRUE(shows(s, 11));
+    EXPECT_EQ(s.bytesLoaded(), flv.size());
+    EXPECT_EQ(s.bytesTotal(), flv.size());
+}
+
+TEST(NetStream, SeekGoesToTheKeyFrameBeforeAndPauseHoldsTheClock) {
+    NetStream s;
+    s.play();
+    s.feed(clip().flv);
+    s.finish();
+    (void)codes(s);
+    struct Case {
+        double to, landed;
+        int frame;
+    };
+    for (Case c : {Case{0.8, 0.5, 5}, Case{0.49, 0.0, 0}, Case{1.05, 1.0, 10}, Case{9, 1.0, 10}}) {
+        s.seek(c.to);
+        EXPECT_EQ(codes(s), (Codes{"NetStream.Seek.Notify", "NetStream.Buffer.Full"})) << c.to;
+        EXPECT_NEAR(s.time(), c.landed, 1e-9) << c.to;
+        EXPECT_TRUE(shows(s, c.frame)) << c.to;
+    }
+    s.seek(0.5);
+    (void)codes(s);
+    s.pause();
+    s.advance(0.3);
+    EXPECT_NEAR(s.time(), 0.5, 1e-9);
+    s.resume();
+    s.advance(0.3);
+    EXPECT_NEAR(s.time(), 0.8, 1e-9);
+    EXPECT_TRUE(shows(s, 8));
+    EXPECT_EQ(codes(s), (Codes{"NetStream.Pause.Notify", "NetStream.Unpause.Notify"}));
+    s.close();
+    EXPECT_TRUE(s.picture().isNull());
+}
+
+TEST(NetStream, MetadataOnceItArrives) {
+    NetStream s;
+    s.play();
+    EXPECT_FALSE(s.takeMetadata());
+    s.feed(clip().flv);
+    const auto m = s.takeMetadata();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->width, 160);
+    EXPECT_EQ(m->height, 120);
+    EXPECT_EQ(m->frameRate, 10);
+    EXPECT_EQ(m->videoCodecId, 2);
+    EXPECT_FALSE(s.takeMetadata()) << "once";
+}
+
+TEST(NetStream, SourcesThatAreNotStreamsAreErrors) {
+    NetStream missing;
+    missing.play();
+    missing.streamNotFound();
+    const auto st = missing.takeStatus();
+    ASSERT_EQ(st.size(), 2u);
+    EXPECT_EQ(st[1], (NetStatus{"NetStream.Play.StreamNotFound", "error"}));
+
+    NetStream notFlv;
+    notFlv.play();
+    const std::vector<std::uint8_t> swf = {'F', 'W', 'S', 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    notFlv.feed(swf);
+    notFlv.finish();
+    EXPECT_EQ(codes(notFlv),
+              (Codes{"NetStream.Play.Start", "NetStream.Play.FileStructureInvalid"}));
+    EXPECT_TRUE(notFlv.picture().isNull());
+}
+
+// A stream that goes on past the video budget plays what fits and then ends.
+TEST(NetStream, StreamPastItsBudgetEnds) {
+    NetStreamLimits limits;
+    limits.maxVideoBytes = 4000;
+    NetStream s(limits);
+    s.play();
+    testing::FlvBuilder head;
+    s.feed(head.bytes());
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        testing::FlvBuilder one;
+        one.video(i * 10, 1, 2, std::vector<std::uint8_t>(100, 0x11));
+        s.feed(std::span(one.bytes()).subspan(13));
+    }
+    EXPECT_FALSE(s.warnings().empty());
+    s.advance(1000);
+    const Codes c = codes(s);
+    EXPECT_EQ(c.back(), "NetStream.Buffer.Empty");
+    EXPECT_NE(std::find(c.begin(), c.end(), "NetStream.Play.Stop"), c.end());
+    EXPECT_LT(s.time(), 1.0);  // the budget held about 40 frames, 0.4 s
+}
+
+}  // namespace
+}  // namespace swf::video
