@@ -160,6 +160,15 @@ bool TagDecoder::decodeControl(const Tag& t, Frame& frame) {
         case TagCode::SoundStreamBlock:
             frame.tags.push_back(SoundStreamBlock{r.rest()});
             break;
+        case TagCode::VideoFrame: {
+            // Movie clips that hold a video carry its frames in their own timeline.
+            VideoFrame f;
+            f.streamId = r.u16();
+            f.frameNumber = r.u16();
+            f.data = r.rest();
+            frame.tags.push_back(std::move(f));
+            break;
+        }
         default:
             return false;
     }
@@ -324,15 +333,6 @@ void TagDecoder::decode(const Tag& t) {
         case TagCode::DefineVideoStream:
             define(tags::defineVideoStream(r), t.offset);
             break;
-        case TagCode::VideoFrame: {
-            VideoFrame f;
-            f.streamId = r.u16();
-            f.frameNumber = r.u16();
-            f.data = r.rest();
-            r.charge(sizeof(ControlTag));
-            current_.tags.push_back(std::move(f));
-            break;
-        }
         case TagCode::DefineBinaryData: {
             BinaryDataDefinition d;
             d.id = r.u16();

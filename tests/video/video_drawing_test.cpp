@@ -158,6 +158,49 @@ TEST(EmbeddedVideoPlacement, DecodingOnItsOwnThreadCatchesUp) {
     }
 }
 
+// A stream playing inside a sprite (its frames in the sprite's timeline), masked to its left
+// half by a clip layer on the main timeline.
+TEST(EmbeddedVideoPlacement, VideoInASpriteUnderAMask) {
+    const testing::Clip clip = testing::encodeClip({});
+    const video::FlvFile flv = video::indexFlv(clip.flv);
+    std::vector<std::vector<testing::Tag>> spriteFrames;
+    for (int i = 0; i < 4; ++i) {
+        const auto& packet = flv.video[std::size_t(i)].packet;
+        Place p;
+        p.depth = 1;
+        p.ratio = i;
+        if (i == 0)
+            p.characterId = 1;
+        else
+            p.move = true;
+        spriteFrames.push_back({{kVideoFrame, testing::videoFrame(1, std::uint16_t(i),
+                                                                  {packet.begin(), packet.end()})},
+                                testing::placeTag(p)});
+    }
+    MovieBuilder m;
+    m.stage({0, 160 * kPx, 0, 120 * kPx}).background(255, 255, 255);
+    Place mask;
+    mask.depth = 1;
+    mask.characterId = 3;
+    mask.clipDepth = 2;
+    testing::addFrame(m, {{kDefineVideoStream, testing::defineVideoStream(1, 4, 160, 120, 2)},
+                          testing::spriteTag(2, spriteFrames),
+                          testing::rectShapeTag(3, 80 * kPx, 120 * kPx),
+                          testing::placeTag(mask),
+                          testing::placeTag(2, 2)});
+    for (int i = 1; i < 4; ++i) testing::addFrame(m, {});
+    Scene scene(m.build());
+    for (int i = 0; i < 4; ++i) {
+        const QImage drawn = scene.render(Renderer::Quality::Low);
+        const QImage left = drawn.copy(0, 0, 80, 120);
+        const QImage reference = referenceImage(clip, std::size_t(i)).copy(0, 0, 80, 120);
+        std::vector<std::uint8_t> rgb(reference.constBits(), reference.constBits() + 80 * 120 * 3);
+        EXPECT_TRUE(compareRgb(left, rgb, 80, 120).closeEnough()) << "frame " << i;
+        EXPECT_EQ(drawn.pixel(120, 60), qRgb(255, 255, 255)) << "masked out";
+        scene.player->advance();
+    }
+}
+
 TEST(EmbeddedVideoPlacement, UnknownCodecIsReportedNotDrawn) {
     testing::EmbeddedVideo v;
     v.width = 32;
