@@ -21,7 +21,7 @@ LAYERS = {
     "swf/sound": ["swf/format", "swf/player"],
     "swf/script": ["swf/format", "swf/player"],
     "swf/loading": ["swf/format", "swf/player", "swf/script"],
-    "swf/video": ["swf/format"],
+    "swf/video": ["swf/format", "swf/player", "swf/sound", "swf/script", "swf/loading"],
     "swf/render": ["swf/format", "swf/player", "swf/video"],
     "host": [],
     "control": ["host", "swf/format", "swf/player", "swf/loading", "swf/sound", "swf/script",

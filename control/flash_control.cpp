@@ -1,5 +1,7 @@
 #include "control/flash_control.h"
 
+#include "control/sound_output.h"
+
 #include "control/load_progress_painter.h"
 #include "control/movie_download.h"
 #include "control/movie_file.h"
@@ -7,10 +9,12 @@
 #include "control/movie_notice_painter.h"
 #include "control/movie_source.h"
 #include "control/saved_data_menu.h"
+#include "control/sound_output.h"
 #include "host/runtime_error.h"
 #include "swf/player/player.h"
 #include "swf/render/renderer.h"
 #include "swf/script/script_engine.h"
+#include "swf/sound/movie_sound.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -94,11 +98,17 @@ FlashControl::~FlashControl() {
     // sound (which follows the player) before them.
     audio_.reset();
     renderer_.reset();
-    if (loading_) {
-        loading_->close();
-        loading_->detach();
-    }
+    endLoading();
     player_.reset();
+    loading_.reset();
+}
+
+void FlashControl::endLoading() {
+    if (streamSound_) SoundOutput::shared().remove(streamSound_.get());  // silent at once
+    streamSound_.reset();
+    if (!loading_) return;
+    loading_->close();
+    loading_->detach();
     loading_.reset();
 }
 
@@ -235,10 +245,7 @@ void FlashControl::closeMovie() {
     clock_.stop();
     audio_.reset();  // silent at once
     renderer_.reset();
-    if (loading_) {
-        loading_->close();  // SharedObjects are written
-        loading_->detach();
-    }
+    endLoading();
     player_.reset();
     loading_.reset();
     scripts_.reset();
@@ -305,12 +312,16 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
     });
     if (MovieLoader* loader = loading_->loader())
         connect(loader, &MovieLoader::eventsReady, this, &FlashControl::pumpLoads);
+    // The sound heard is the streams' clock; without a sound device they keep the movie's.
+    const auto latency = std::uint64_t(SoundOutput::kAheadFrames + SoundOutput::kDeviceFrames);
+    loading_->setVideoSound({[this] { return streamSound(); }, latency, true});
     // Play given before the movie came is where it starts; the first frame's scripts, which
     // run when that frame is first shown, still have the last word (a stop there wins).
     player_ = std::make_unique<swf::Player>(
         movie_, swf::PlayerLimits{}, std::move(engine),
         settings_.playing ? swf::StartState::Playing : swf::StartState::Stopped);
     renderer_ = std::make_unique<swf::Renderer>(*movie_);
+    renderer_->showAttachedVideo(loading_->attachedVideo());
     // Video pictures are decoded on a thread of their own; each one asked for is shown as it
     // comes (the renderer stops that thread before it goes, so no call outlives this control).
     renderer_->decodeVideoInBackground([this] {
@@ -401,6 +412,15 @@ bool FlashControl::event(QEvent* event) {
     return MovieControl::event(event);
 }
 
+std::shared_ptr<swf::sound::MovieSound> FlashControl::streamSound() {
+    if (streamSound_ || !movie_) return streamSound_;
+    SoundOutput& output = SoundOutput::shared();
+    if (!output.open()) return nullptr;
+    streamSound_ = std::make_shared<swf::sound::MovieSound>(movie_);
+    output.add(streamSound_);
+    return streamSound_;
+}
+
 void FlashControl::showNotice(const QString& text) {
     notice_ = text;
     noticeTimer_.start(6000);
@@ -453,8 +473,9 @@ bool FlashControl::isOnScreen() const {
 }
 
 void FlashControl::reschedule() {
-    const bool wanted =
-        player_ && player_->framesLoaded() > 0 && player_->isAnimating() && isOnScreen();
+    const bool wanted = player_ && player_->framesLoaded() > 0 &&
+                        (player_->isAnimating() || (loading_ && loading_->videoPlaying())) &&
+                        isOnScreen();
     if (!wanted) {
         timer_.stop();
         clock_.stop();
@@ -477,6 +498,7 @@ void FlashControl::tick() {
 
 void FlashControl::step() {
     const std::uint64_t shown = player_->version();
+    // Loads that ended reach the movie's scripts; NetStreams play on.
     if (loading_) loading_->pump();
     int due = clock_.takeDueFrames();
     // While the movie streams sound, the sound's clock says how far to go.
@@ -492,6 +514,10 @@ void FlashControl::step() {
         keepingUp_ = true;
     }
     if (player_->version() != shown) update();
+    if (loading_ && loading_->videoPlaying()) {
+        frame_.redrawNext();  // a stream's next picture, whatever the timeline does
+        update();
+    }
     reschedule();
 }
 

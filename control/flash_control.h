@@ -134,6 +134,8 @@ class FlashControl : public MovieControl {
 
     // Starts or stops the frame timer for what is on screen now.
     void reschedule();
+    void endLoading();
+    std::shared_ptr<swf::sound::MovieSound> streamSound();
     bool isOnScreen() const;
     void watchAncestors();
     void drawFrame(QPainter& painter);
@@ -153,6 +155,8 @@ class FlashControl : public MovieControl {
     // The movie's own loads, links and saved data; lets go of the machine before the player.
     std::unique_ptr<MovieRequests> requests_;
     std::unique_ptr<MovieLoading> loading_;
+    // Where NetStreams' sound plays, made when a stream first asks.
+    std::shared_ptr<swf::sound::MovieSound> streamSound_;
     std::unique_ptr<swf::Player> player_;
     std::unique_ptr<MovieAudio> audio_;  // refers to the player: goes before it
     QString notice_;

@@ -187,6 +187,12 @@ void MovieLoader::fetch(int id, const QUrl& url) {
         e.total = total;
         push(std::move(e));
     });
+    // Progress carries the bytes so far, for the loads played as they arrive (NetStream).
+    connect(fetcher, &MovieFetcher::dataAvailable, this, [this, id](const QByteArray& bytes) {
+        if (!events_.empty() && events_.back().id == id &&
+            events_.back().type == LoadEvent::Type::Progress)
+            events_.back().bytes = bytes;
+    });
     connect(fetcher, &MovieFetcher::finished, this, [this, id, fetcher](const QByteArray& bytes) {
         complete(id, bytes, fetcher->currentUrl());
     });

@@ -60,6 +60,8 @@ void MovieLoading::attach(swf::script::ScriptEngine& engine) {
         return {o->clip()->bytesLoaded(), o->clip()->bytesTotal()};
     };
     host_->setMovieCalls(std::move(calls));
+    streams_ = std::make_unique<MovieStreams>(*loader_);
+    video_ = std::make_unique<swf::video::ScriptVideo>(engine.vm(), *streams_);
 }
 
 void MovieLoading::getUrl(std::string_view url, std::string_view target, int method,
@@ -134,10 +136,24 @@ void MovieLoading::fsCommand(std::string_view command, std::string_view argument
 void MovieLoading::pump() {
     if (!host_ || !scripts_) return;
     std::vector<LoadEvent> others = host_->pump(*scripts_);
+    others = streams_->pump(std::move(others), *video_);
     if (movies_ && engine_) {
         movies_->setPlayer(engine_->player(), engine_);
         movies_->apply(std::move(others));
     }
+    video_->tick();
+}
+
+void MovieLoading::setVideoSound(swf::video::ScriptVideo::SoundPlace place) {
+    if (video_) video_->setSoundPlace(std::move(place));
+}
+
+bool MovieLoading::videoPlaying() const {
+    return video_ && video_->playing();
+}
+
+const swf::video::AttachedVideos* MovieLoading::attachedVideo() const {
+    return video_ ? &video_->attached() : nullptr;
 }
 
 void MovieLoading::waitForLoads(std::chrono::milliseconds limit) {
@@ -155,6 +171,8 @@ void MovieLoading::clearSavedData() {
 
 void MovieLoading::detach() {
     if (movies_) movies_->setPlayer(nullptr, nullptr);
+    video_.reset();
+    streams_.reset();
     scripts_.reset();
     engine_ = nullptr;
 }

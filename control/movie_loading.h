@@ -8,7 +8,9 @@
 //   loading.attach(*engine);                    // before the Player runs frame 1's scripts
 //   swf::Player player(movie, limits, std::move(engine));
 //   host.getUrl/fsCommand -> loading.getUrl/fsCommand
-//   each frame: loading.pump();                 // loads that ended reach the movie
+//   renderer.showAttachedVideo(loading.attachedVideo());
+//   each frame: loading.pump();                 // loads that ended reach the movie, streams
+//                                               // play on
 //   closing: loading.close(); loading.detach(); // SharedObjects are written, then the
 //                                               // machine may go
 
@@ -16,6 +18,7 @@
 #include "control/movie_loader.h"
 #include "control/movie_loading_host.h"
 #include "control/movie_loads.h"
+#include "control/movie_streams.h"
 
 #include <filesystem>
 #include <memory>
@@ -59,6 +62,13 @@ class MovieLoading {
     void detach();
 
     swf::loading::SharedObjectStore* store() { return store_.get(); }
+    // The NetStreams scripts attached to video instances, for the renderer; null before
+    // attach().
+    const swf::video::AttachedVideos* attachedVideo() const;
+    // Where NetStreams' sound plays (before a movie plays one).
+    void setVideoSound(swf::video::ScriptVideo::SoundPlace place);
+    // A NetStream is loading or playing: the host keeps ticking.
+    bool videoPlaying() const;
     MovieLoader* loader() { return loader_.get(); }
     MovieLoads* movies() { return movies_.get(); }
 
@@ -73,6 +83,8 @@ class MovieLoading {
     std::unique_ptr<MovieLoadingHost> host_;
     std::unique_ptr<MovieLoads> movies_;
     std::unique_ptr<swf::loading::ScriptLoading> scripts_;
+    std::unique_ptr<MovieStreams> streams_;
+    std::unique_ptr<swf::video::ScriptVideo> video_;
     swf::script::ScriptEngine* engine_ = nullptr;
 };
 

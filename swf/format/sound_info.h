@@ -14,6 +14,7 @@ enum class SoundFormat : std::uint8_t {
     Nellymoser16k = 4,
     Nellymoser8k = 5,
     Nellymoser = 6,
+    Aac = 10,  // FLV files only
     Speex = 11,
 };
 

@@ -331,6 +331,10 @@ QTransform Renderer::actualSize(const Rect& stage) {
            QTransform::fromScale(1.0 / 20, 1.0 / 20);
 }
 
+void Renderer::showAttachedVideo(const video::AttachedVideos* attached) {
+    impl_->video.showAttached(attached);
+}
+
 void Renderer::decodeVideoInBackground(std::function<void()> ready) {
     impl_->videoReady = ready;
     impl_->forEachParts([&](MovieParts& p) { p.video.decodeInBackground(ready); });

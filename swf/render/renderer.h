@@ -22,6 +22,10 @@
 #include "swf/render/paint_context.h"
 #include "swf/render/render_warnings.h"
 
+namespace swf::video {
+class AttachedVideos;
+}
+
 namespace swf {
 
 struct Movie;
@@ -53,6 +57,10 @@ class Renderer {
     // own; drawing then shows the newest picture ready and `ready` is called (on that thread)
     // when a frame asked for has been decoded, so the host can draw again.
     void decodeVideoInBackground(std::function<void()> ready);
+
+    // What scripts did to video instances (Video.attachVideo and the rest); not owned, null
+    // for none. It must outlive the renderer or be unset first.
+    void showAttachedVideo(const video::AttachedVideos* attached);
 
     // What was met and not drawn so far.
     const render::RenderWarnings& warnings() const;

@@ -6,6 +6,7 @@
 #include "swf/player/display_list.h"
 #include "swf/render/image_painter.h"
 #include "swf/video/key_frame.h"
+#include "swf/video/net_stream.h"
 
 namespace swf::render {
 
@@ -56,9 +57,42 @@ std::vector<video::EncodedFrame> VideoDrawing::framesOf(const VideoStreamDefinit
     return frames;
 }
 
+QImage VideoDrawing::streamPicture(const DisplayObject& instance,
+                                   const video::AttachedVideo& shown) {
+    const int index = shown.stream->frameIndex();
+    std::shared_ptr<video::Playback> playback = shown.stream->playback();
+    if (index < 0 || !playback || shown.clearedAt == index) return {};
+    auto it = instances_.find(instance.id);
+    if (it == instances_.end()) {
+        if (instances_.size() >= kMaxInstances) {
+            warnings_.add("too many videos playing at once", instance.id);
+            return {};
+        }
+        it = instances_.emplace(instance.id, Instance{}).first;
+    }
+    it->second.drawn = true;
+    if (!worker_) return playback->pictureAt(index);
+    // A stream played again has a playback of its own.
+    if (it->second.playback != playback) {
+        worker_->serve(playback);
+        playback->setReadyCallback(ready_);
+        it->second.playback = playback;
+    }
+    return playback->request(index);
+}
+
 void VideoDrawing::draw(QPainter& painter, const DisplayObject& instance,
                         const VideoStreamDefinition& v, const QTransform& matrix,
                         const PaintContext& context) {
+    const video::AttachedVideo* shown = attached_ ? attached_->find(instance.id) : nullptr;
+    const bool smoothing = shown && shown->smoothing ? *shown->smoothing : v.smoothing;
+    if (shown && shown->detached) return;
+    if (shown && shown->stream) {
+        const QImage image = streamPicture(instance, *shown);
+        if (!image.isNull()) paintScaled(painter, image, v, matrix, context, smoothing);
+        return;
+    }
+    if (shown && shown->clearedAt == instance.ratio) return;
     if (!video::isKnownCodec(v.codec) || v.codec == int(video::Codec::Avc)) {
         warnings_.add("video codec not decoded", v.id);
         return;
@@ -74,7 +108,9 @@ void VideoDrawing::draw(QPainter& painter, const DisplayObject& instance,
         options.decoder.container = video::Container::Movie;
         options.decoder.width = v.width;
         options.decoder.height = v.height;
-        options.decoder.deblocking = v.deblocking != 1;  // 1: the stream turns it off
+        // 1: off; a script's setting wins over the stream's.
+        const int deblocking = shown && shown->deblocking ? *shown->deblocking : v.deblocking;
+        options.decoder.deblocking = deblocking != 1;
         auto playback = std::make_shared<video::Playback>(options, framesOf(v));
         if (worker_) {
             worker_->serve(playback);
@@ -90,14 +126,19 @@ void VideoDrawing::draw(QPainter& painter, const DisplayObject& instance,
     video::Playback& playback = *it->second.playback;
     const QImage image =
         worker_ ? playback.request(instance.ratio) : playback.pictureAt(instance.ratio);
-    if (image.isNull()) return;
+    if (!image.isNull()) paintScaled(painter, image, v, matrix, context, smoothing);
+}
+
+void VideoDrawing::paintScaled(QPainter& painter, const QImage& image,
+                               const VideoStreamDefinition& v, const QTransform& matrix,
+                               const PaintContext& context, bool smoothing) {
     // The picture fills the size the stream declares, whatever size it was coded at.
     const double w = v.width > 0 ? v.width : image.width();
     const double h = v.height > 0 ? v.height : image.height();
     const QTransform scale =
         QTransform::fromScale(20.0 * w / image.width(), 20.0 * h / image.height());
     paintImage(painter, image, scale * matrix, context.colorTransform,
-               v.smoothing && smoothsBitmaps(context.quality));
+               smoothing && smoothsBitmaps(context.quality));
 }
 
 void VideoDrawing::endPicture() {

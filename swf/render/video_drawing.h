@@ -21,6 +21,7 @@
 #include "swf/format/definitions.h"
 #include "swf/render/paint_context.h"
 #include "swf/render/render_warnings.h"
+#include "swf/video/attached_video.h"
 #include "swf/video/decode_worker.h"
 #include "swf/video/playback.h"
 
@@ -38,6 +39,8 @@ class VideoDrawing {
 
     // `ready` is called on the decoding thread when a frame asked for is ready to be drawn.
     void decodeInBackground(std::function<void()> ready);
+    // What scripts attached to video instances (NetStreams, clear, smoothing); not owned.
+    void showAttached(const video::AttachedVideos* attached) { attached_ = attached; }
 
     // `matrix` maps the instance's twips to device pixels.
     void draw(QPainter& painter, const DisplayObject& instance, const VideoStreamDefinition& video,
@@ -50,10 +53,15 @@ class VideoDrawing {
 
   private:
     std::vector<video::EncodedFrame> framesOf(const VideoStreamDefinition& video);
+    // The picture of a NetStream attached to the instance; null when there is none to show.
+    QImage streamPicture(const DisplayObject& instance, const video::AttachedVideo& shown);
+    static void paintScaled(QPainter& painter, const QImage& image, const VideoStreamDefinition& v,
+                            const QTransform& matrix, const PaintContext& context, bool smoothing);
 
     const Movie& movie_;
     RenderWarnings& warnings_;
     std::function<void()> ready_;
+    const video::AttachedVideos* attached_ = nullptr;
     // Declared before the playbacks, so that it outlives them.
     std::unique_ptr<video::DecodeWorker> worker_;
     struct Instance {

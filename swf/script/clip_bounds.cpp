@@ -39,6 +39,8 @@ std::optional<Box> boundsOf(const DisplayObject& o, int depth) {
     if (const auto* bitmap = o.as<BitmapDefinition>()) {
         return Box{0, 0, bitmap->width * 20.0, bitmap->height * 20.0};
     }
+    if (const auto* video = o.as<VideoStreamDefinition>())
+        return Box{0, 0, video->width * 20.0, video->height * 20.0};
     std::optional<Box> all;
     if (const DisplayList* children = o.children()) {
         for (const DisplayObject& child : *children) {

@@ -43,8 +43,11 @@ ClipRef* ScriptEngine::clipFor(DisplayObject& instance) {
     if (slot && slot->handle() == h) return slot;
     Object* proto = vm_->clipPrototype();
     const InstanceKind kind = instance.kind();
-    if (kind == InstanceKind::Button || kind == InstanceKind::EditText) {
-        const char* cls = kind == InstanceKind::Button ? "Button" : "TextField";
+    if (kind == InstanceKind::Button || kind == InstanceKind::EditText ||
+        kind == InstanceKind::Video) {
+        const char* cls = kind == InstanceKind::Button  ? "Button"
+                          : kind == InstanceKind::Video ? "Video"
+                                                        : "TextField";
         const Value ctor = vm_->getMember(Value::object(vm_->global()), vm_->intern(cls));
         const Value p = vm_->getMember(ctor, vm_->names().prototype);
         if (p.isObject()) proto = p.asObject();

@@ -1,5 +1,6 @@
 #include "swf/sound/sample_decoder.h"
 
+#include "swf/sound/aac_decoder.h"
 #include "swf/sound/adpcm_decoder.h"
 #include "swf/sound/codec_decoder.h"
 #include "swf/sound/mp3_decoder.h"
@@ -30,6 +31,8 @@ std::unique_ptr<SampleDecoder> makeSampleDecoder(const SoundCoding& coding) {
             return std::make_unique<CodecDecoder>(CodecDecoder::Codec::Nellymoser, rate);
         case SoundFormat::Speex:
             return std::make_unique<CodecDecoder>(CodecDecoder::Codec::Speex, 16000);
+        case SoundFormat::Aac:
+            return std::make_unique<AacDecoder>();
     }
     return nullptr;
 }

@@ -10,6 +10,25 @@ void NetStream::status(const char* code, const char* level) {
     statuses_.push_back({code, level});
 }
 
+void NetStream::setSound(std::shared_ptr<sound::MovieSound> sound, std::uint64_t key,
+                         std::uint64_t latencyFrames, bool followSound) {
+    audio_ = sound ? std::make_unique<FlvAudio>(std::move(sound), key, latencyFrames,
+                                                limits_.maxAudioBytes)
+                   : nullptr;
+    followSound_ = followSound;
+}
+
+void NetStream::startSound() {
+    if (!audio_ || paused_) return;
+    audio_->start(time_);
+    audio_->pump(time_);
+    lastHeard_.reset();
+}
+
+void NetStream::stopSound() {
+    if (audio_) audio_->stop();
+}
+
 void NetStream::play() {
     if (state_ != State::Idle) return;
     state_ = State::Buffering;
@@ -43,6 +62,11 @@ void NetStream::readTags() {
     std::vector<EncodedFrame> added;
     while (auto tag = reader_.next()) {
         loaded_ = std::max(loaded_, double(tag->timestamp));
+        if (tag->type == FlvTagType::Audio) {
+            if (audio_ && !audio_->add(tag->timestamp, tag->body))
+                warnings_.push_back("sound too long; played as far as its budget");
+            continue;
+        }
         if (tag->type == FlvTagType::Script && !metadataRead_) {
             metadata_ = readMetadata(tag->body);
             metadataRead_ = metadata_.has_value();
@@ -53,7 +77,7 @@ void NetStream::readTags() {
             codec_ = tag->codecId();
             PlaybackOptions o;
             o.decoder = {Codec(codec_), Container::Flv};
-            playback_ = std::make_unique<Playback>(o, std::vector<EncodedFrame>{});
+            playback_ = std::make_shared<Playback>(o, std::vector<EncodedFrame>{});
         }
         if (tag->codecId() != codec_) continue;
         const auto packet = tag->packet();
@@ -83,6 +107,15 @@ double NetStream::bufferLength() const {
     return std::max(0.0, loaded_ - time_) / 1000;
 }
 
+double NetStream::currentFps() const {
+    if (state_ != State::Playing || paused_) return 0;
+    const auto end = std::upper_bound(timestamps_.begin(), timestamps_.end(), time_,
+                                      [](double t, std::uint32_t ts) { return t < ts; });
+    const auto begin = std::upper_bound(timestamps_.begin(), end, time_ - 1000,
+                                        [](double t, std::uint32_t ts) { return t < ts; });
+    return double(end - begin);
+}
+
 std::uint64_t NetStream::bytesTotal() const {
     if (bytesTotal_) return bytesTotal_;
     if (metadata_) {
@@ -97,30 +130,42 @@ void NetStream::checkBuffer() {
     if (state_ == State::Buffering && (finished_ || loaded_ - time_ >= bufferTime_ * 1000)) {
         status("NetStream.Buffer.Full");
         state_ = State::Playing;
+        startSound();
     }
     if (state_ == State::Playing && finished_ && time_ >= loaded_ && !paused_) {
         status("NetStream.Play.Stop");
         status("NetStream.Buffer.Empty");
         state_ = State::Stopped;
+        stopSound();
     }
 }
 
 void NetStream::advance(double seconds) {
     if (state_ != State::Playing || paused_ || !(seconds > 0)) return;
-    time_ += seconds * 1000;
+    std::optional<double> heard = followSound_ && audio_ ? audio_->heardMs() : std::nullopt;
+    // The sound leads while it moves; a sound that ended or stalls hands back to the clock.
+    if (heard && heard != lastHeard_) {
+        time_ = std::max(time_, *heard);
+    } else {
+        time_ += seconds * 1000;
+    }
+    lastHeard_ = heard;
     if (time_ >= loaded_) {
         time_ = loaded_;
         if (!finished_) {
             status("NetStream.Buffer.Empty");
             state_ = State::Buffering;
+            stopSound();
         }
     }
+    if (audio_ && state_ == State::Playing) audio_->pump(time_);
     checkBuffer();
 }
 
 void NetStream::pause() {
     if (paused_ || state_ == State::Idle || state_ == State::Closed) return;
     paused_ = true;
+    stopSound();
     status("NetStream.Pause.Notify");
 }
 
@@ -128,6 +173,7 @@ void NetStream::resume() {
     if (!paused_) return;
     paused_ = false;
     status("NetStream.Unpause.Notify");
+    if (state_ == State::Playing) startSound();
     checkBuffer();
 }
 
@@ -138,6 +184,7 @@ void NetStream::seek(double seconds) {
     for (std::size_t i = 0; i < timestamps_.size() && timestamps_[i] <= target; ++i)
         if (keys_[i]) to = timestamps_[i];
     time_ = to;
+    stopSound();
     status("NetStream.Seek.Notify");
     state_ = State::Buffering;
     checkBuffer();
@@ -146,6 +193,7 @@ void NetStream::seek(double seconds) {
 void NetStream::close() {
     state_ = State::Closed;
     playback_.reset();
+    audio_.reset();
 }
 
 void NetStream::setBufferTime(double seconds) {
@@ -163,11 +211,24 @@ std::optional<FlvMetadata> NetStream::takeMetadata() {
     return metadata_;
 }
 
-QImage NetStream::picture() {
-    if (!playback_ || state_ == State::Idle || state_ == State::Closed) return {};
+int NetStream::frameIndex() const {
+    if (!playback_ || state_ == State::Idle || state_ == State::Closed) return -1;
     const auto it = std::upper_bound(timestamps_.begin(), timestamps_.end(), time_,
                                      [](double t, std::uint32_t ts) { return t < ts; });
-    return playback_->pictureAt(int(it - timestamps_.begin()) - 1);
+    return int(it - timestamps_.begin()) - 1;
+}
+
+QImage NetStream::picture() {
+    const int index = frameIndex();
+    return index < 0 ? QImage() : playback_->pictureAt(index);
+}
+
+QSize NetStream::videoSize() const {
+    if (playback_ && !playback_->pictureSize().isEmpty()) return playback_->pictureSize();
+    if (metadata_ && metadata_->width > 0 && metadata_->height > 0 && metadata_->width <= 16384 &&
+        metadata_->height <= 16384)
+        return QSize(int(metadata_->width), int(metadata_->height));
+    return {};
 }
 
 }  // namespace swf::video

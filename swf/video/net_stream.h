@@ -15,8 +15,8 @@
 //   NetStream.Play.FileStructureInvalid (error) the bytes are not an FLV file
 //
 // Pictures come from the video tags through a Playback (picture() decodes on the caller's
-// thread). Each video tag's body is kept (for seeking), within a byte budget; audio is left to
-// the sound output.
+// thread). Each video tag's body is kept (for seeking), within a byte budget, and so are the
+// audio tags, played through the movie's sound (FlvAudio) while the stream plays.
 
 #include <QImage>
 #include <cstdint>
@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/video/flv_audio.h"
 #include "swf/video/flv_file.h"
 #include "swf/video/flv_reader.h"
 #include "swf/video/playback.h"
@@ -44,12 +45,18 @@ struct NetStreamLimits {
     // as far as that and then ends.
     std::size_t maxVideoBytes = std::size_t{256} << 20;
     std::size_t maxVideoFrames = std::size_t{1} << 19;
+    std::size_t maxAudioBytes = std::size_t{64} << 20;
 };
 
 class NetStream {
   public:
     explicit NetStream(NetStreamLimits limits = {});
 
+    // From now on audio tags play through this sound as stream `key` (before: they are
+    // passed over). With `followSound`, the sound heard is the clock (latencyFrames: output
+    // frames between rendering and hearing); without, the host's clock drives both.
+    void setSound(std::shared_ptr<sound::MovieSound> sound, std::uint64_t key,
+                  std::uint64_t latencyFrames, bool followSound);
     void play();
     void streamNotFound();
     void feed(std::span<const std::uint8_t> bytes);
@@ -64,6 +71,13 @@ class NetStream {
 
     void setBufferTime(double seconds);
     double bufferTime() const { return bufferTime_; }
+    bool isPaused() const { return paused_; }
+    // Buffering or playing, not paused: its clock moves, or will once data comes.
+    bool isRunning() const {
+        return (state_ == State::Buffering || state_ == State::Playing) && !paused_;
+    }
+    // Video frames a second shown now: those of the last second while the clock runs, else 0.
+    double currentFps() const;
     double time() const { return time_ / 1000; }
     // Seconds of the stream arrived ahead of the clock.
     double bufferLength() const;
@@ -79,6 +93,13 @@ class NetStream {
 
     // The picture of the last video frame at or before the clock; null before the first.
     QImage picture();
+    // The same frame by its index among the stream's video frames (-1 before the first), and
+    // the playback that decodes them (null before the first video tag), for a renderer that
+    // decodes on a thread of its own.
+    int frameIndex() const;
+    std::shared_ptr<Playback> playback() const { return playback_; }
+    // The coded picture size: the last picture decoded, else the metadata's; 0 while unknown.
+    QSize videoSize() const;
     const std::vector<std::string>& warnings() const { return warnings_; }
 
   private:
@@ -86,6 +107,8 @@ class NetStream {
     void readTags();
     void checkBuffer();
     void status(const char* code, const char* level = "status");
+    void startSound();
+    void stopSound();
 
     NetStreamLimits limits_;
     State state_ = State::Idle;
@@ -103,7 +126,10 @@ class NetStream {
     std::vector<std::uint32_t> timestamps_;         // of each video frame
     std::vector<bool> keys_;
     int codec_ = 0;
-    std::unique_ptr<Playback> playback_;
+    std::shared_ptr<Playback> playback_;
+    std::unique_ptr<FlvAudio> audio_;
+    bool followSound_ = false;
+    std::optional<double> lastHeard_;
     std::vector<std::string> warnings_;
 };
 

@@ -47,6 +47,11 @@ std::size_t Playback::frameCount() const {
     return frames_.size();
 }
 
+QSize Playback::pictureSize() const {
+    std::lock_guard lock(mutex_);
+    return size_;
+}
+
 std::size_t Playback::cachedBytes() const {
     std::lock_guard lock(mutex_);
     return cacheBytes_;
@@ -114,6 +119,7 @@ void Playback::decodeStep(int target) {
     ++decoded_;
     fed_ = next;
     std::lock_guard lock(mutex_);
+    if (!last_.isNull()) size_ = last_.size();
     store(next, last_);
 }
 

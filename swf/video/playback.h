@@ -62,6 +62,8 @@ class Playback : public std::enable_shared_from_this<Playback> {
     bool work();
 
     std::size_t cachedBytes() const;
+    // The size of the last picture decoded; empty before the first.
+    QSize pictureSize() const;
     // Packets the decoder has been fed, for tests and figures.
     std::uint64_t decodedFrames() const { return decoded_; }
 
@@ -77,6 +79,7 @@ class Playback : public std::enable_shared_from_this<Playback> {
     mutable std::mutex mutex_;
     std::vector<EncodedFrame> frames_;
     std::vector<int> keys_;  // indices of key frames
+    QSize size_;
     struct Entry {
         QImage image;
         std::uint64_t used = 0;

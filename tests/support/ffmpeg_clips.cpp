@@ -55,13 +55,22 @@ Clip encodeClip(const ClipSpec& spec) {
     // Baseline H.264 has no reordered frames: each packet gives its own picture at once.
     if (spec.encoder == "libx264") options += " -profile:v baseline -bf 0 -tune zerolatency";
     const std::string ffmpeg = "ffmpeg -nostdin -hide_banner -v error -y";
-    run(ffmpeg + " -f lavfi -i " + spec.pattern + "=size=" + std::to_string(spec.width) + "x" +
-            std::to_string(spec.height) + ":rate=" + std::to_string(spec.rate) + " -frames:v " +
-            std::to_string(spec.frames) + " -c:v " + spec.encoder + " -g " +
-            std::to_string(spec.keyInterval) + options + " -an '" + flv.string() + "'",
+    std::string soundInput, soundCoding = " -an";
+    if (!spec.audio.empty()) {
+        const double seconds = double(spec.frames) / spec.rate;
+        soundInput =
+            " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds);
+        soundCoding = " -c:a " + spec.audio + " -ar " + std::to_string(spec.audioRate) + " -ac 1";
+    }
+    const std::string input = " -f lavfi -i " + spec.pattern +
+                              "=size=" + std::to_string(spec.width) + "x" +
+                              std::to_string(spec.height) + ":rate=" + std::to_string(spec.rate);
+    run(ffmpeg + input + soundInput + " -frames:v " + std::to_string(spec.frames) + " -c:v " +
+            spec.encoder + " -g " + std::to_string(spec.keyInterval) + options + soundCoding +
+            " '" + flv.string() + "'",
         errors);
-    run(ffmpeg + " -i '" + flv.string() + "' -fps_mode passthrough -f rawvideo -pix_fmt rgb24 '" +
-            rgb.string() + "'",
+    run(ffmpeg + " -i '" + flv.string() +
+            "' -fps_mode passthrough -an -f rawvideo -pix_fmt rgb24 '" + rgb.string() + "'",
         errors);
     Clip clip;
     clip.spec = spec;

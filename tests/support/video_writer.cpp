@@ -1,5 +1,7 @@
 #include "video_writer.h"
 
+#include "avm1_assembler.h"
+
 namespace swf::testing {
 
 namespace {
@@ -99,6 +101,78 @@ Bytes embeddedVideoMovie(const EmbeddedVideo& v, Place place, Rect stage, double
         tags.push_back(placeTag(p));
         addFrame(movie, tags);
     }
+    return movie.build();
+}
+
+Bytes netStreamMovie(const std::string& url, int width, int height, int frames, double frameRate,
+                     const std::string& actions) {
+    MovieBuilder movie;
+    movie.stage({0, width * 20, 0, height * 20}).frameRate(frameRate).background(255, 255, 255);
+    Place screen;
+    screen.depth = 1;
+    screen.characterId = 1;
+    screen.name = "screen";
+    const std::string script = R"(
+        push "nc", 0, "NetConnection"
+        newObject
+        setVariable
+        push null, 1, "nc"
+        getVariable
+        push "connect"
+        callMethod
+        pop
+        push "ns"
+        push "nc"
+        getVariable
+        push 1, "NetStream"
+        newObject
+        setVariable
+        push "ns"
+        getVariable
+        push "onStatus"
+        function (info) {
+          push "status "
+          push "info"
+          getVariable
+          push "code"
+          getMember
+          add2
+          trace
+        }
+        setMember
+        push "ns"
+        getVariable
+        push "onMetaData"
+        function (m) {
+          push "metadata "
+          push "m"
+          getVariable
+          push "width"
+          getMember
+          add2
+          trace
+        }
+        setMember
+        push "ns"
+        getVariable
+        push 1, "screen"
+        getVariable
+        push "attachVideo"
+        callMethod
+        pop
+        push ")" + url + R"(", 1, "ns"
+        getVariable
+        push "play"
+        callMethod
+        pop
+    )" + actions;
+    addFrame(movie, {{kDefineVideoStream,
+                      defineVideoStream(1, 0, std::uint16_t(width), std::uint16_t(height), 2)},
+                     placeTag(screen),
+                     actionTag(assemble(script))});
+    for (int i = 1; i < frames; ++i)
+        addFrame(movie, i + 1 == frames ? std::vector<Tag>{actionTag(assemble("stop"))}
+                                        : std::vector<Tag>{});
     return movie.build();
 }
 

@@ -51,4 +51,12 @@ struct EmbeddedVideo {
 Bytes embeddedVideoMovie(const EmbeddedVideo& video, Place place = {}, Rect stage = {},
                          double frameRate = 10);
 
+// A movie that plays `url` through a NetStream (on a NetConnection to null) attached to a
+// Video instance named "screen" at depth 1 (a stream of the given size with no frames of its
+// own, filling the stage), with a white background. Its first frame traces each status as
+// "status CODE", onMetaData as "metadata WIDTH", then runs `actions` (assembler text; the
+// stream is _root.ns); the movie has `frames` frames and stops at the last.
+Bytes netStreamMovie(const std::string& url, int width, int height, int frames = 60,
+                     double frameRate = 10, const std::string& actions = "");
+
 }  // namespace swf::testing

@@ -19,12 +19,26 @@ namespace {
 
 using namespace swf::testing;
 
-int runRender(const QStringList& args) {
+int runRender(const QStringList& args, QString* out = nullptr) {
     const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     QProcess p;
     p.start(QString::fromStdString((dir / "quelmar-render").string()), args);
     p.waitForFinished(120000);
+    if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void writeFile(const QString& path, const Bytes& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+bool isBlank(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) return false;
+    return true;
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -63,6 +77,44 @@ TEST(RenderToolVideo, EachFrameShowsThePictureOfItsMovieTime) {
                   fileBytes(dir.filePath(QString("f-%1.png").arg(frame, 2, 10, QChar('0')))))
             << frame;
     }
+}
+
+// A script plays an FLV next to the movie through NetStream into a Video: the stream arrives
+// one tick after play(), and from then on each tick shows the stream frame of its time, the
+// same on every run; the scripts hear the classic status sequence and the metadata.
+TEST(RenderToolVideo, NetStreamPlaysTheFlvBesideTheMovieFrameByFrame) {
+    const Clip clip = encodeClip({});  // 12 frames at 10 a second
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath("clip.flv"), clip.flv);
+    const QString movie = dir.filePath("player.swf");
+    writeFile(movie, netStreamMovie("clip.flv", 160, 120, 20, 10));
+    QString trace;
+    ASSERT_EQ(
+        runRender({movie, "--frames", "1-15", "--trace", "-o", dir.filePath("f-%02d.png")}, &trace),
+        0);
+    EXPECT_EQ(
+        trace.split('\n', Qt::SkipEmptyParts),
+        QStringList({"status NetStream.Play.Start", "metadata 160", "status NetStream.Buffer.Full",
+                     "status NetStream.Play.Stop", "status NetStream.Buffer.Empty"}));
+    auto frame = [&](int tick) {
+        return QImage(dir.filePath(QString("f-%1.png").arg(tick, 2, 10, QChar('0'))));
+    };
+    EXPECT_TRUE(isBlank(frame(1)));  // play() was just called
+    for (int tick = 2; tick <= 15; ++tick) {
+        // The last frame stays once the stream has stopped.
+        const int shown = std::min(tick - 2, 11);
+        const auto d = compareRgb(frame(tick), clip.frames[std::size_t(shown)], 160, 120);
+        EXPECT_TRUE(d.closeEnough()) << "tick " << tick << " " << d;
+    }
+    // A missing file: StreamNotFound, and nothing drawn.
+    const QString lost = dir.filePath("lost.swf");
+    writeFile(lost, netStreamMovie("missing.flv", 160, 120, 20, 10));
+    ASSERT_EQ(runRender({lost, "--frame", "3", "--trace", "-o", dir.filePath("lost.png")}, &trace),
+              0);
+    EXPECT_EQ(trace.split('\n', Qt::SkipEmptyParts),
+              QStringList({"status NetStream.Play.Start", "status NetStream.Play.StreamNotFound"}));
+    EXPECT_TRUE(isBlank(QImage(dir.filePath("lost.png"))));
 }
 
 }  // namespace

@@ -94,6 +94,31 @@ TEST(NetStream, SeekGoesToTheKeyFrameBeforeAndPauseHoldsTheClock) {
     EXPECT_TRUE(s.picture().isNull());
 }
 
+// H.264 in FLV: its configuration packet comes first, and a seek back decodes from a key
+// frame after it.
+TEST(NetStream, H264PlaysAndSeeksLikeTheOthers) {
+    testing::ClipSpec spec;
+    spec.encoder = "libx264";
+    const testing::Clip h264 = testing::encodeClip(spec);
+    NetStream s;
+    s.play();
+    s.feed(h264.flv);
+    s.finish();
+    auto showsFrame = [&](int frame) {
+        return compareRgb(s.picture(), h264.frames[std::size_t(frame)], 160, 120).closeEnough();
+    };
+    for (int frame = 0; frame < 12; ++frame) {
+        EXPECT_TRUE(showsFrame(frame)) << frame;
+        s.advance(0.1);
+    }
+    for (auto [to, frame] : {std::pair{0.75, 5}, std::pair{0.3, 0}, std::pair{1.0, 10}}) {
+        s.seek(to);
+        EXPECT_TRUE(showsFrame(frame)) << to;
+        s.advance(0.1);
+        EXPECT_TRUE(showsFrame(frame + 1)) << to;
+    }
+}
+
 TEST(NetStream, MetadataOnceItArrives) {
     NetStream s;
     s.play();

@@ -147,6 +147,7 @@ int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& err
     Playback playback(shared, playOptions);
     swf::Player& player = playback.player();
     swf::Renderer renderer(movie);
+    renderer.showAttachedVideo(playback.attachedVideo());
     bool scaled = false;
     const QSize size = outputSize(movie, job.size, &scaled);
     const QTransform view = job.size || scaled ? swf::Renderer::showAll(player.stageRect(), size)

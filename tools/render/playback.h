@@ -39,6 +39,10 @@ class Playback : public swf::script::ScriptHost {
     int tick() const { return tick_; }
     // One frame interval on.
     void advance();
+    // What the movie's scripts show in its video instances (NetStreams), for the renderer.
+    const swf::video::AttachedVideos* attachedVideo() const {
+        return loading_ ? loading_->attachedVideo() : nullptr;
+    }
 
   private:
     void trace(std::string_view line) override;

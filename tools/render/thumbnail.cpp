@@ -54,6 +54,7 @@ int writeThumbnail(const swf::Movie& movie, int longest, const std::string& outp
     Playback playback(shared, PlaybackOptions{});
     swf::Player& player = playback.player();
     swf::Renderer renderer(movie);
+    renderer.showAttachedVideo(playback.attachedVideo());
     const QSize size = thumbnailSize(player.stageRect(), longest);
     const QTransform view = swf::Renderer::showAll(player.stageRect(), size);
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
