@@ -499,6 +499,7 @@ void FlashControl::tick() {
 void FlashControl::step() {
     const std::uint64_t shown = player_->version();
     // Loads that ended reach the movie's scripts; NetStreams play on.
+    const bool streaming = loading_ && loading_->videoPlaying();
     if (loading_) loading_->pump();
     int due = clock_.takeDueFrames();
     // While the movie streams sound, the sound's clock says how far to go.
@@ -514,7 +515,7 @@ void FlashControl::step() {
         keepingUp_ = true;
     }
     if (player_->version() != shown) update();
-    if (loading_ && loading_->videoPlaying()) {
+    if (streaming || (loading_ && loading_->videoPlaying())) {
         frame_.redrawNext();  // a stream's next picture, whatever the timeline does
         update();
     }

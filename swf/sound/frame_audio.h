@@ -22,6 +22,8 @@ class FrameAudio {
     // Appends the sound of the frame now shown (16-bit stereo at 44,100 Hz).
     void renderFrame(std::vector<std::int16_t>& out);
     SoundTimeline& timeline() { return timeline_; }
+    // The movie's sound, where other sound of the movie (a NetStream's) may play too.
+    const std::shared_ptr<MovieSound>& sound() const { return sound_; }
 
   private:
     double fps_;

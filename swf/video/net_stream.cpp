@@ -81,6 +81,12 @@ void NetStream::readTags() {
         }
         if (tag->codecId() != codec_) continue;
         const auto packet = tag->packet();
+        if (codec_ == int(Codec::Avc) && !packet.empty() && packet[0] != 1) {
+            // H.264's configuration is given to the decoder before any frame it decodes; the
+            // end of the sequence (marked as a key frame) shows nothing.
+            if (packet[0] == 0) playback_->setSetupPacket({packet.begin(), packet.end()});
+            continue;
+        }
         if (videoBytes_ + packet.size() > limits_.maxVideoBytes ||
             timestamps_.size() >= limits_.maxVideoFrames) {
             warnings_.push_back("stream too long; played as far as its budget");

@@ -57,6 +57,7 @@ class NetStream {
     // frames between rendering and hearing); without, the host's clock drives both.
     void setSound(std::shared_ptr<sound::MovieSound> sound, std::uint64_t key,
                   std::uint64_t latencyFrames, bool followSound);
+    bool hasSound() const { return audio_ != nullptr; }
     void play();
     void streamNotFound();
     void feed(std::span<const std::uint8_t> bytes);

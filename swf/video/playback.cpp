@@ -42,6 +42,12 @@ void Playback::addFrames(const std::vector<EncodedFrame>& more) {
     }
 }
 
+void Playback::setSetupPacket(std::vector<std::uint8_t> packet) {
+    std::lock_guard lock(mutex_);
+    // Frames decoded already keep the decoder's set-up; the next reset takes this one.
+    setup_ = std::move(packet);
+}
+
 std::size_t Playback::frameCount() const {
     std::lock_guard lock(mutex_);
     return frames_.size();
@@ -98,6 +104,7 @@ void Playback::store(int index, QImage image) {
 // without passing a key frame, else the key frame at or before the target after a reset.
 void Playback::decodeStep(int target) {
     EncodedFrame frame;
+    std::vector<std::uint8_t> setup;
     int next;
     {
         std::lock_guard lock(mutex_);
@@ -109,10 +116,13 @@ void Playback::decodeStep(int target) {
             fed_ = -1;
         }
         frame = frames_[std::size_t(next)];
+        if (fed_ < 0) setup = setup_;
     }
     if (fed_ < 0) {
         decoder_.reset();
         last_ = QImage();
+        Picture none;
+        if (!setup.empty()) decoder_.decode(setup, true, none);
     }
     Picture picture;
     if (decoder_.decode(frame.data, frame.key, picture)) last_ = toImage(std::move(picture));

@@ -48,6 +48,9 @@ class Playback : public std::enable_shared_from_this<Playback> {
     // More frames arrived, numbered after those held.
     void addFrames(const std::vector<EncodedFrame>& more);
     std::size_t frameCount() const;
+    // A packet the decoder is given after every reset, before the frame it starts from (H.264's
+    // configuration, which the stream carries once).
+    void setSetupPacket(std::vector<std::uint8_t> packet);
 
     // The picture of the last frame numbered at most `number`, decoded now; null before the
     // first frame.
@@ -80,6 +83,7 @@ class Playback : public std::enable_shared_from_this<Playback> {
     std::vector<EncodedFrame> frames_;
     std::vector<int> keys_;  // indices of key frames
     QSize size_;
+    std::vector<std::uint8_t> setup_;
     struct Entry {
         QImage image;
         std::uint64_t used = 0;

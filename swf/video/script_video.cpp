@@ -65,19 +65,27 @@ ScriptVideo::Stream* ScriptVideo::streamOf(Object* object, bool make) {
     return &s;
 }
 
+void ScriptVideo::setSoundPlace(SoundPlace place) {
+    soundPlace_ = std::move(place);
+    for (auto& [object, s] : streams_) giveSound(*s.stream);
+}
+
+void ScriptVideo::giveSound(NetStream& stream) {
+    if (!soundPlace_.sound || stream.hasSound()) return;
+    // Apart from the keys of the movie's own timelines (instance ids).
+    constexpr std::uint64_t kStreamKeys = std::uint64_t{1} << 62;
+    if (auto sound = soundPlace_.sound())
+        stream.setSound(std::move(sound), kStreamKeys + ++soundKeys_, soundPlace_.latencyFrames,
+                        soundPlace_.followSound);
+}
+
 void ScriptVideo::play(Stream& s, const std::string& url) {
     if (s.loadId) loader_.cancelStream(s.loadId);
     s.loadId = 0;
     // The same NetStream object plays on in every Video it is attached to.
     *s.stream = NetStream(limits_);
     s.stream->setBufferTime(s.bufferTime);
-    if (soundPlace_.sound) {
-        // Apart from the keys of the movie's own timelines (instance ids).
-        constexpr std::uint64_t kStreamKeys = std::uint64_t{1} << 62;
-        if (auto sound = soundPlace_.sound())
-            s.stream->setSound(std::move(sound), kStreamKeys + ++soundKeys_,
-                               soundPlace_.latencyFrames, soundPlace_.followSound);
-    }
+    giveSound(*s.stream);
     s.stream->play();
     if (url.empty()) {
         s.stream->streamNotFound();

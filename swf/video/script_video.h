@@ -73,7 +73,8 @@ class ScriptVideo {
         std::uint64_t latencyFrames = 0;
         bool followSound = false;
     };
-    void setSoundPlace(SoundPlace place) { soundPlace_ = std::move(place); }
+    // Streams open without sound get it from now on.
+    void setSoundPlace(SoundPlace place);
     // A stream is loading or playing, or statuses wait: the host should keep ticking.
     bool playing() const;
     // Streams open now (bounded by kMaxStreams).
@@ -99,6 +100,7 @@ class ScriptVideo {
 
   private:
     void feedArrived();
+    void giveSound(NetStream& stream);
     void deliver(script::Object* target, const NetStatus& status);
     void deliverMetadata(script::Object* target, const FlvMetadata& metadata);
 

@@ -39,7 +39,10 @@ Value attachVideo(Vm& vm, const CallArgs& a) {
     if (!shown) return Value();
     shown->clearedAt.reset();
     ScriptVideo::Stream* s = nullptr;
-    if (Object* source = a[0].objectOrNull()) s = ScriptVideo::of(vm)->streamOf(source, true);
+    const Value netStream = vm.getMember(Value::object(vm.global()), "NetStream");
+    Object* source = a[0].objectOrNull();
+    if (source && netStream.isObject() && vm.instanceOf(a[0], netStream.asObject()))
+        s = ScriptVideo::of(vm)->streamOf(source, true);
     shown->stream = s ? s->stream : nullptr;
     // A camera or anything else: nothing to show, as with null.
     shown->detached = s == nullptr;

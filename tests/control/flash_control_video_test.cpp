@@ -47,4 +47,32 @@ TEST_F(FlashControlVideo, DecodedPicturesShowAsTheyCome) {
     EXPECT_TRUE(showsFrame(2));
 }
 
+// A movie stopped on its first frame plays an FLV beside it through NetStream: the control
+// keeps ticking for the stream, and each tenth of a second of its clock shows the next frame.
+TEST_F(FlashControlVideo, NetStreamPlaysInAStoppedMovie) {
+    const swf::testing::Clip clip = swf::testing::encodeClip({});
+    write("clip.flv", clip.flv);
+    FlashControl control;
+    useTestClock(control);
+    control.resize(160, 120);
+    control.put(DispId::Movie, write("player.swf", swf::testing::netStreamMovie(
+                                                       "clip.flv", 160, 120, 60, 10, "stop")));
+    auto showsFrame = [&](std::size_t frame) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            advance(control, std::chrono::nanoseconds(0));  // loads arrive, time stands
+            QCoreApplication::processEvents();
+            const QImage image = control.grab().toImage();
+            if (swf::testing::compareRgb(image, clip.frames[frame], 160, 120).closeEnough())
+                return true;
+        }
+        return false;
+    };
+    for (std::size_t frame = 0; frame < 12; ++frame) {
+        EXPECT_TRUE(showsFrame(frame)) << frame;
+        advance(control, std::chrono::milliseconds(100));
+    }
+}
+
 }  // namespace

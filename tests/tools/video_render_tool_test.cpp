@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "ffmpeg_clips.h"
@@ -115,6 +117,38 @@ TEST(RenderToolVideo, NetStreamPlaysTheFlvBesideTheMovieFrameByFrame) {
     EXPECT_EQ(trace.split('\n', Qt::SkipEmptyParts),
               QStringList({"status NetStream.Play.Start", "status NetStream.Play.StreamNotFound"}));
     EXPECT_TRUE(isBlank(QImage(dir.filePath("lost.png"))));
+}
+
+// --audio: the FLV's own sound (AAC here) is in the sound of the ticks, from the tick its
+// stream arrives, in step with the pictures.
+TEST(RenderToolVideo, NetStreamSoundIsInTheAudio) {
+    ClipSpec spec;
+    spec.audio = "aac";
+    spec.audioRate = 44100;
+    const Clip clip = encodeClip(spec);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath("clip.flv"), clip.flv);
+    const QString movie = dir.filePath("player.swf");
+    writeFile(movie, netStreamMovie("clip.flv", 160, 120, 20, 10));
+    const QString wav = dir.filePath("out.wav");
+    ASSERT_EQ(runRender({movie, "--frames", "1-12", "--audio", wav}), 0);
+    const QByteArray bytes = fileBytes(wav);
+    ASSERT_GT(bytes.size(), 44);
+    std::vector<std::int16_t> samples(std::size_t(bytes.size() - 44) / 2);
+    std::memcpy(samples.data(), bytes.constData() + 44, samples.size() * 2);
+    ASSERT_EQ(samples.size(), std::size_t(12 * 4410 * 2));
+    // Tick 1: play() was just called, nothing to hear.
+    for (std::size_t i = 0; i < 2 * 4410; ++i) ASSERT_EQ(samples[i], 0) << i;
+    // Ticks 4 to 11: the 440 Hz tone, 880 zero crossings a second.
+    int crossings = 0;
+    double energy = 0;
+    for (std::size_t f = 3 * 4410; f < 11 * 4410; ++f) {
+        energy += double(samples[2 * f]) * samples[2 * f];
+        if ((samples[2 * f] < 0) != (samples[2 * (f - 1)] < 0)) ++crossings;
+    }
+    EXPECT_GT(std::sqrt(energy / (8 * 4410)), 1000);
+    EXPECT_NEAR(crossings / 0.8, 880, 44);
 }
 
 }  // namespace

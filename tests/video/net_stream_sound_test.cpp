@@ -9,6 +9,7 @@
 #include "picture_compare.h"
 #include "swf/format/movie.h"
 #include "swf/sound/movie_sound.h"
+#include "swf/video/flv_file.h"
 #include "swf/video/net_stream.h"
 
 namespace swf::video {
@@ -91,7 +92,13 @@ TEST(NetStreamSound, WhileTheSoundIsHeardItIsTheClock) {
         s.advance(0.001);
     }
     EXPECT_NEAR(s.time(), 0.6, 0.02);
-    EXPECT_TRUE(testing::compareRgb(s.picture(), clip.frames[6], 160, 120).closeEnough());
+    // The picture of that time (the encoder moved the pictures by the sound's own delay).
+    std::size_t shown = 0;
+    for (const FlvVideoPacket& p : indexFlv(clip.flv).video)
+        if (p.timestamp <= s.time() * 1000) ++shown;
+    ASSERT_GE(shown, 5u);
+    EXPECT_TRUE(testing::compareRgb(s.picture(), clip.frames[shown - 1], 160, 120).closeEnough())
+        << s.time();
     // The sound stands still (a stalled device): the host's clock takes over.
     s.advance(0.2);
     s.advance(0.2);

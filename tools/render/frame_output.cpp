@@ -169,6 +169,7 @@ int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& err
     if (!job.audio.empty()) {
         if (!wav.open(job.audio, error)) return 1;
         audio.emplace(player);
+        playback.playVideoSoundThrough(audio->sound());
     }
     // Tick N is what the window shows after N - 1 frame intervals: the movie plays from its
     // start, scripts and all, and a movie that stops itself stays where it stopped.

@@ -43,6 +43,10 @@ class Playback : public swf::script::ScriptHost {
     const swf::video::AttachedVideos* attachedVideo() const {
         return loading_ ? loading_->attachedVideo() : nullptr;
     }
+    // NetStreams' sound plays through this (quelmar-render --audio), on the fixed clock.
+    void playVideoSoundThrough(std::shared_ptr<swf::sound::MovieSound> sound) {
+        if (loading_) loading_->setVideoSound({[sound] { return sound; }, 0, false});
+    }
 
   private:
     void trace(std::string_view line) override;
