@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "swf/format/movie.h"
+#include "swf/sound/movie_sound.h"
 #include "swf/video/flv_file.h"
 #include "swf/video/flv_reader.h"
 #include "swf/video/key_frame.h"
@@ -61,6 +64,10 @@ inline void readFlvQuietly(std::span<const std::uint8_t> in) {
     video::NetStreamLimits limits;
     limits.maxVideoBytes = std::size_t{4} << 20;
     video::NetStream stream(limits);
+    // Its sound plays through a movie's sound, mixed a little each piece, and leads the clock.
+    auto sound = std::make_shared<sound::MovieSound>(std::make_shared<const Movie>());
+    stream.setSound(sound, 1, 0, true);
+    std::vector<float> mix(2 * 441);
     stream.setBufferTime(0.05);
     stream.play();
     int pieces = 0;
@@ -70,6 +77,8 @@ inline void readFlvQuietly(std::span<const std::uint8_t> in) {
         while (auto tag = reader.next())
             if (tag->type == video::FlvTagType::Script) (void)video::readMetadata(tag->body);
         stream.feed(bytes);
+        std::fill(mix.begin(), mix.end(), 0.0f);
+        sound->render(mix.data(), mix.size() / 2);
         stream.advance(0.04);
         if (pieces % 16 == 0) (void)stream.picture();
     }

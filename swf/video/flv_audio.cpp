@@ -9,6 +9,8 @@ namespace swf::video {
 namespace {
 
 constexpr double kLeadMs = 250;
+// Tags kept: hours of any real stream; a file of millions of tiny tags stops there.
+constexpr std::size_t kMaxTags = std::size_t{1} << 20;
 constexpr double kOutputRate = 44100;
 constexpr int kMp3 = 2, kAac = 10;
 
@@ -41,7 +43,7 @@ FlvAudio::~FlvAudio() {
 
 bool FlvAudio::add(std::uint32_t timestamp, std::span<const std::uint8_t> body) {
     if (body.size() < 2) return true;
-    if (bytes_ + body.size() > maxBytes_) return false;
+    if (bytes_ + body.size() > maxBytes_ || tags_.size() >= kMaxTags) return false;
     bytes_ += body.size();
     // Kept in order of time, so that a seek finds its place.
     if (!tags_.empty()) timestamp = std::max(timestamp, tags_.back().timestamp);

@@ -63,8 +63,10 @@ void NetStream::readTags() {
     while (auto tag = reader_.next()) {
         loaded_ = std::max(loaded_, double(tag->timestamp));
         if (tag->type == FlvTagType::Audio) {
-            if (audio_ && !audio_->add(tag->timestamp, tag->body))
+            if (audio_ && !audio_->add(tag->timestamp, tag->body) && !soundCut_) {
                 warnings_.push_back("sound too long; played as far as its budget");
+                soundCut_ = true;
+            }
             continue;
         }
         if (tag->type == FlvTagType::Script && !metadataRead_) {

@@ -130,6 +130,7 @@ class NetStream {
     std::shared_ptr<Playback> playback_;
     std::unique_ptr<FlvAudio> audio_;
     bool followSound_ = false;
+    bool soundCut_ = false;
     std::optional<double> lastHeard_;
     std::vector<std::string> warnings_;
 };

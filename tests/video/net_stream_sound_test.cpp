@@ -11,6 +11,7 @@
 #include "swf/sound/movie_sound.h"
 #include "swf/video/flv_file.h"
 #include "swf/video/net_stream.h"
+#include "video_writer.h"
 
 namespace swf::video {
 namespace {
@@ -111,6 +112,26 @@ TEST(NetStreamSound, WhileTheSoundIsHeardItIsTheClock) {
     s.resume();
     sound->render(slice.data(), kTenth);
     EXPECT_TRUE(sound->streamPlayed(kKey).has_value());
+}
+
+// A stream of endless sound keeps only its budget of it, and says so once.
+TEST(NetStreamSound, SoundPastItsBudgetIsLeftOut) {
+    NetStreamLimits limits;
+    limits.maxAudioBytes = 4000;
+    NetStream s(limits);
+    s.setSound(movieSound(), kKey, 0, false);
+    s.play();
+    s.feed(testing::FlvBuilder(true, false).bytes());
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        testing::FlvBuilder one(true, false);
+        // PCM, 44 kHz, 16-bit mono: a tenth of a millisecond each.
+        std::vector<std::uint8_t> body(101, 0);
+        body[0] = 0x3E;
+        one.tag(8, i / 10, body);
+        s.feed(std::span(one.bytes()).subspan(13));
+    }
+    EXPECT_EQ(s.warnings(),
+              std::vector<std::string>{"sound too long; played as far as its budget"});
 }
 
 }  // namespace
