@@ -63,6 +63,7 @@ struct Renderer::Impl {
     std::map<std::uint64_t, std::unique_ptr<MovieParts>> loaded;  // by the player's movie serial
     MovieParts* parts = &main;
     std::function<void()> videoReady;
+    const video::AttachedVideos* attachedVideo = nullptr;
     Quality quality = Quality::High;
     double stageScale = 1.0 / 20;
     std::int64_t filterBudgetLeft = 0;  // shared by the filters of one picture
@@ -108,6 +109,7 @@ struct Renderer::Impl {
         if (!slot) {
             slot = std::make_unique<MovieParts>(clip.movie(), warnings);
             if (videoReady) slot->video.decodeInBackground(videoReady);
+            slot->video.showAttached(attachedVideo);
         }
         slot->drawn = true;
         return *slot;
@@ -332,7 +334,8 @@ QTransform Renderer::actualSize(const Rect& stage) {
 }
 
 void Renderer::showAttachedVideo(const video::AttachedVideos* attached) {
-    impl_->video.showAttached(attached);
+    impl_->attachedVideo = attached;
+    impl_->forEachParts([&](MovieParts& p) { p.video.showAttached(attached); });
 }
 
 void Renderer::decodeVideoInBackground(std::function<void()> ready) {
