@@ -193,5 +193,52 @@ TEST(RenderLoading, VariablesLoadedIntoAClipRunItsDataHandlers) {
     EXPECT_EQ(run.out, "clip event: Space\nonData: Space\n");
 }
 
+// Movies loaded into a level and a clip arrive one tick after the call, every run alike; the
+// loaded movie's own first-frame script runs as its own, and a picture becomes a clip's content.
+TEST(RenderLoading, MoviesLoadedIntoLevelsAndClipsArriveOneTickLater) {
+    QTemporaryDir dir;
+    auto writeMovie = [&](const QString& name, const std::string& source) {
+        MovieBuilder m;
+        m.version(8).stage({0, 400, 0, 400});
+        Bytes actions = assemble(source);
+        actions.push_back(0);
+        m.tag(kDoAction, actions);
+        m.showFrame();
+        const Bytes bytes = m.build();
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    };
+    writeMovie("level.swf", R"(
+        push "level: "
+        push "this"
+        getVariable
+        push "_target"
+        getMember
+        add2
+        trace
+        stop
+    )");
+    writeMovie("main.swf", R"(
+        push 1, "box", 2, "this"
+        getVariable
+        push "createEmptyMovieClip"
+        callMethod
+        pop
+        push "level.swf", "_level1"
+        getUrl2 0
+        push "level.swf", "box"
+        getUrl2 64
+        push "../outside.swf", "_level2"
+        getUrl2 0
+        push "tick"
+        trace
+    )");
+    const ToolOutput run = render({dir.filePath("main.swf"), "--trace", "--frames", "1-3"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "tick\nlevel: _level1\nlevel: /box\n");
+    EXPECT_EQ(render({dir.filePath("main.swf"), "--trace", "--frames", "1-3"}).out, run.out);
+}
+
 }  // namespace
 }  // namespace swf::testing
