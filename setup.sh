@@ -15,7 +15,7 @@ packages=(build-essential cmake ninja-build pkg-config clang clang-format libcla
   libgmock-dev libbenchmark-dev python3 xvfb xauth fontconfig fonts-dejavu-core fonts-liberation2
   pulseaudio pulseaudio-utils
   libavutil-dev libswscale-dev ffmpeg
-  qt6-svg-dev desktop-file-utils shared-mime-info appstream groff-base dpkg-dev)
+  libcairo2-dev qt6-svg-dev desktop-file-utils shared-mime-info appstream groff-base dpkg-dev)
 
 install_packages() {
   local missing=()

@@ -2,7 +2,13 @@
 //
 // BM_Render2000Shapes / BM_Direct2000Shapes: one 800x600 frame of 2,000 shapes with gradient
 // fills and strokes at high quality, drawn by the renderer and then as the same prebuilt paths
-// and brushes straight with QPainter. The goal is a ratio of at most 1.25.
+// and brushes straight with QPainter (as Qt draws by default, and on one pool thread as the
+// renderer does) and with Cairo. The goal: the renderer's CPU no more than the fastest direct
+// case.
+//
+// BM_RenderHeavyScene and the others of that name: 300 large translucent gradient and flat
+// fills at 1600x1200, the same ways; the goal: no more CPU than Cairo's. BM_HeavySceneTool
+// times quelmar-render drawing it to a PNG, the whole process.
 //
 // BM_PeakMemory50MB: a child process parses and draws a movie of about 50 MB of bitmaps; its
 // peak resident size is reported against the goal of three times the movie's uncompressed size
@@ -11,20 +17,25 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "bench_scenes.h"
+#include "cairo_scene.h"
 #include "render_tags.h"
 #include "swf/format/movie.h"
 #include "swf/player/player.h"
 #include "swf/render/character_cache.h"
+#include "swf/render/pool_thread.h"
 #include "swf/render/renderer.h"
 #include "swf_writer.h"
 
@@ -38,114 +49,195 @@ struct Lcg {
     int in(int lo, int hi) { return lo + int(next() % std::uint32_t(hi - lo)); }
 };
 
-// 2,000 rounded squares, each with its own gradient and a two-pixel outline, spread over an
-// 800x600 stage.
-Bytes manyShapesMovie() {
-    MovieBuilder movie;
-    movie.stage({0, 800 * 20, 0, 600 * 20}).background(255, 255, 255);
-    Lcg rng;
-    Bytes frame;
-    for (int i = 0; i < 2000; ++i) {
-        const std::uint16_t id = std::uint16_t(i + 1);
-        const int size = rng.in(20, 80) * 20, r = size / 4;
-        const Color a{std::uint8_t(rng.in(0, 255)), std::uint8_t(rng.in(0, 255)), 40, 255};
-        const Color b{30, std::uint8_t(rng.in(0, 255)), std::uint8_t(rng.in(0, 255)), 200};
-        Matrix gm;
-        gm.scaleX = gm.scaleY = size / 32768.0;
-        gm.translateX = gm.translateY = size / 2;
-        ShapeDesc s;
-        s.fills = {Fill::gradient(i % 2 ? 0x10 : 0x12, gm, {{0, a}, {255, b}})};
-        s.lines = {Line::solid(40, {0, 0, 0, 255})};
-        s.moveStyle(r, 0, -1, 1, 1)
-            .lineBy(size - 2 * r, 0)
-            .curveBy(r, 0, 0, r)
-            .lineBy(0, size - 2 * r)
-            .curveBy(0, r, -r, 0)
-            .lineBy(-(size - 2 * r), 0)
-            .curveBy(-r, 0, 0, -r)
-            .lineBy(0, -(size - 2 * r))
-            .curveBy(0, -r, r, 0);
-        movie.tag(kDefineShape3, defineShape(id, {-20, size + 20, -20, size + 20}, s, 3));
-        Place p;
-        p.depth = id;
-        p.characterId = id;
-        p.hasMatrix = true;
-        p.matrix.translateX = rng.in(0, 760) * 20;
-        p.matrix.translateY = rng.in(0, 560) * 20;
-        movie.tag(kPlaceObject2, placeObject(p));
-    }
-    movie.showFrame();
-    return movie.build();
-}
-
 struct Scene {
     std::shared_ptr<swf::Movie> movie;
     std::unique_ptr<swf::Player> player;
-    Scene() {
-        const Bytes bytes = manyShapesMovie();
+    explicit Scene(const Bytes& bytes) {
         movie = std::make_shared<swf::Movie>(swf::parseMovie(bytes));
         player = std::make_unique<swf::Player>(movie);
     }
 };
 
-Scene& scene() {
-    static Scene s;
+Scene& manyShapes() {
+    static Scene s(bench::manyShapesMovie());
     return s;
 }
 
-void BM_Render2000Shapes(benchmark::State& state) {
-    Scene& s = scene();
+Scene& heavyScene() {
+    static Scene s(bench::heavySceneMovie());
+    return s;
+}
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The renderer draws the scene's frame into an image of `size`, the view showing the whole
+// stage. cpu_ms counts the whole process, threads the painter may start included.
+void renderScene(benchmark::State& state, Scene& s, QSize size) {
     swf::Renderer renderer(*s.movie);
-    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
-    const QTransform view = swf::Renderer::actualSize(s.player->stageRect());
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const QTransform view = swf::Renderer::showAll(s.player->stageRect(), size);
+    const double start = processCpuSeconds();
     for (auto _ : state) {
         QPainter painter(&image);
         renderer.draw(painter, *s.player, view, swf::Renderer::Quality::High);
     }
+    state.counters["cpu_ms"] = (processCpuSeconds() - start) * 1000 /
+                               double(std::max<std::int64_t>(1, state.iterations()));
     benchmark::DoNotOptimize(image.bits());
+}
+
+// The scene's shapes as prebuilt paths and brushes in device pixels.
+std::vector<bench::SceneItem> sceneItems(Scene& s, QSize size) {
+    std::vector<bench::SceneItem> items;
+    swf::render::RenderWarnings warnings;
+    swf::render::CharacterCache cache(*s.movie, warnings);
+    const QTransform view = swf::Renderer::showAll(s.player->stageRect(), size);
+    for (const auto& o : s.player->displayList()) {
+        const auto& prepared = cache.shape(*o.as<swf::ShapeDefinition>());
+        const QTransform t = swf::render::toQTransform(o.matrix) * view;
+        for (const auto& item : prepared.items)
+            items.push_back({t, item.path, item.fill.brush, double(item.line.width), item.stroke});
+    }
+    return items;
+}
+
+// The same paths and brushes, built once, drawn with QPainter without the renderer: as Qt
+// draws by default, its large fills split over its thread pool, or all on one pool thread as
+// the renderer draws (`onePoolThread`).
+void directScene(benchmark::State& state, Scene& s, QSize size, bool onePoolThread) {
+    struct Item {
+        bench::SceneItem item;
+        QPen pen;
+    };
+    std::vector<Item> items;
+    for (bench::SceneItem& item : sceneItems(s, size)) {
+        QPen pen(item.brush, item.lineWidth);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        items.push_back({std::move(item), pen});
+    }
+    const QColor background = swf::render::toQColor(s.player->backgroundColor());
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const double start = processCpuSeconds();
+    auto draw = [&] {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), background);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const auto& [item, pen] : items) {
+            painter.setTransform(item.transform);
+            if (item.stroke)
+                painter.strokePath(item.path, pen);
+            else
+                painter.fillPath(item.path, item.brush);
+        }
+    };
+    for (auto _ : state) {
+        if (onePoolThread)
+            swf::render::runOnPoolThread(draw);
+        else
+            draw();
+    }
+    state.counters["cpu_ms"] = (processCpuSeconds() - start) * 1000 /
+                               double(std::max<std::int64_t>(1, state.iterations()));
+    benchmark::DoNotOptimize(image.bits());
+}
+
+#ifdef QUELMAR_BENCH_CAIRO
+// The same paths and brushes drawn with Cairo.
+void cairoScene(benchmark::State& state, Scene& s, QSize size) {
+    const bench::CairoScene scene(sceneItems(s, size),
+                                  swf::render::toQColor(s.player->backgroundColor()));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const double start = processCpuSeconds();
+    for (auto _ : state) scene.draw(image);
+    state.counters["cpu_ms"] = (processCpuSeconds() - start) * 1000 /
+                               double(std::max<std::int64_t>(1, state.iterations()));
+    benchmark::DoNotOptimize(image.bits());
+}
+
+void BM_Cairo2000Shapes(benchmark::State& state) {
+    cairoScene(state, manyShapes(), QSize(800, 600));
+}
+BENCHMARK(BM_Cairo2000Shapes)->Unit(benchmark::kMillisecond);
+
+void BM_CairoHeavyScene(benchmark::State& state) {
+    cairoScene(state, heavyScene(), QSize(1600, 1200));
+}
+BENCHMARK(BM_CairoHeavyScene)->Unit(benchmark::kMillisecond);
+#endif
+
+void BM_Render2000Shapes(benchmark::State& state) {
+    renderScene(state, manyShapes(), QSize(800, 600));
 }
 BENCHMARK(BM_Render2000Shapes)->Unit(benchmark::kMillisecond);
 
 void BM_Direct2000Shapes(benchmark::State& state) {
-    Scene& s = scene();
-    // The same paths and brushes, built once, drawn without the renderer.
-    struct Item {
-        QTransform transform;
-        QPainterPath path;
-        QBrush brush;
-        QPen pen;
-        bool stroke;
-    };
-    std::vector<Item> items;
-    swf::render::RenderWarnings warnings;
-    swf::render::CharacterCache cache(*s.movie, warnings);
-    const QTransform view = swf::Renderer::actualSize(s.player->stageRect());
-    for (const auto& o : s.player->displayList()) {
-        const auto& prepared = cache.shape(*o.as<swf::ShapeDefinition>());
-        const QTransform t = swf::render::toQTransform(o.matrix) * view;
-        for (const auto& item : prepared.items) {
-            QPen pen(item.fill.brush, item.line.width);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            items.push_back({t, item.path, item.fill.brush, pen, item.stroke});
-        }
-    }
-    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.fillRect(image.rect(), Qt::white);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const Item& item : items) {
-            painter.setTransform(item.transform);
-            if (item.stroke)
-                painter.strokePath(item.path, item.pen);
-            else
-                painter.fillPath(item.path, item.brush);
-        }
-    }
-    benchmark::DoNotOptimize(image.bits());
+    directScene(state, manyShapes(), QSize(800, 600), false);
 }
 BENCHMARK(BM_Direct2000Shapes)->Unit(benchmark::kMillisecond);
+
+void BM_DirectOneThread2000Shapes(benchmark::State& state) {
+    directScene(state, manyShapes(), QSize(800, 600), true);
+}
+BENCHMARK(BM_DirectOneThread2000Shapes)->Unit(benchmark::kMillisecond);
+
+// 300 large translucent curved gradient fills at 1600x1200.
+void BM_RenderHeavyScene(benchmark::State& state) {
+    renderScene(state, heavyScene(), QSize(1600, 1200));
+}
+BENCHMARK(BM_RenderHeavyScene)->Unit(benchmark::kMillisecond);
+
+void BM_DirectHeavyScene(benchmark::State& state) {
+    directScene(state, heavyScene(), QSize(1600, 1200), false);
+}
+BENCHMARK(BM_DirectHeavyScene)->Unit(benchmark::kMillisecond);
+
+void BM_DirectOneThreadHeavyScene(benchmark::State& state) {
+    directScene(state, heavyScene(), QSize(1600, 1200), true);
+}
+BENCHMARK(BM_DirectOneThreadHeavyScene)->Unit(benchmark::kMillisecond);
+
+// The heavy scene drawn by quelmar-render at 1600x1200 into a PNG, as a user runs it: the
+// CPU time of the whole child process (start-up, parsing, drawing, threads, PNG encoding).
+void BM_HeavySceneTool(benchmark::State& state) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("quelmar-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto moviePath = dir / "heavy.swf";
+    {
+        const Bytes bytes = bench::heavySceneMovie();
+        std::ofstream(moviePath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const auto tool =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quelmar-render";
+    const std::string out = (dir / "heavy.png").string();
+    double cpu = 0;
+    int exitCode = 0;
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(tool.c_str(), tool.c_str(), moviePath.c_str(), "--size", "1600x1200", "-o",
+                  out.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) exitCode = -1;
+        cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    std::filesystem::remove_all(dir);
+    if (exitCode != 0) state.SkipWithError("quelmar-render failed");
+    state.counters["process_cpu_ms"] =
+        cpu * 1000 / double(std::max<std::int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_HeavySceneTool)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // About 50 MB of movie: JPEG bitmaps of 1024x1024 noise (each decodes to 4 MB, three or
 // four times its stored size), each shown as a clipped bitmap fill, one per frame.

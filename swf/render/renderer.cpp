@@ -15,6 +15,7 @@
 #include "swf/render/display_bounds.h"
 #include "swf/render/filter_layer.h"
 #include "swf/render/image_painter.h"
+#include "swf/render/pool_thread.h"
 #include "swf/render/text_drawing.h"
 #include "swf/render/video_drawing.h"
 
@@ -312,7 +313,12 @@ void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const
     DrawState root;
     root.matrix = view;
     painter.save();
-    impl_->drawList(painter, list, root);
+    auto drawAll = [&] { impl_->drawList(painter, list, root); };
+    // Only images: a widget's painter stays on its own thread.
+    if (painter.device()->devType() == QInternal::Image)
+        runOnPoolThread(drawAll);
+    else
+        drawAll();
     painter.restore();
     impl_->forEachParts([](MovieParts& p) {
         p.video.endPicture();
