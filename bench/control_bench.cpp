@@ -10,18 +10,24 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
 
 #include "bench_application.h"
+#include "bench_scenes.h"
 #include "control/flash_control.h"
+#include "swf/format/movie.h"
 #include "swf/player/player.h"
+#include "swf/render/renderer.h"
 #include "timeline_tags.h"
 
 namespace {
@@ -89,12 +95,13 @@ QByteArray typicalMovie() {
 
 // A shown control with the typical movie open, timed by `now`.
 struct ControlUnderTest {
-    explicit ControlUnderTest(std::chrono::nanoseconds* now) {
+    explicit ControlUnderTest(std::chrono::nanoseconds* now,
+                              const QByteArray& movie = typicalMovie(), QSize size = {550, 400}) {
         QFile file(dir.filePath("typical.swf"));
         file.open(QIODevice::WriteOnly);
-        file.write(typicalMovie());
+        file.write(movie);
         file.close();
-        control.resize(550, 400);
+        control.resize(size);
         control.show();
         // Painting starts once the window system has exposed the window.
         for (int i = 0; i < 100 && !(control.windowHandle() && control.windowHandle()->isExposed());
@@ -169,5 +176,57 @@ void BM_ControlHaltedTenSeconds(benchmark::State& state) {
     state.counters["ticking"] = setup.control.isTicking() ? 1 : 0;
 }
 BENCHMARK(BM_ControlHaltedTenSeconds)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The 2,000 outlined gradient squares of the render benchmark standing still, and one small
+// disc moving over them: CPU per frame in the control (stepped, drawn where it changed, shown),
+// against the whole frame drawn afresh by the renderer. The goal: a tenth of it at most.
+void BM_ControlMovingSpriteOverStillScene(benchmark::State& state) {
+    if (!ensureBenchApplication()) {
+        state.SkipWithError("a non-widget Qt application exists");
+        return;
+    }
+    constexpr int kFrames = 48;
+    const swf::testing::Bytes bytes = bench::movingSpriteMovie(kFrames);
+    std::chrono::nanoseconds now = std::chrono::seconds(1);
+    ControlUnderTest setup(&now,
+                           QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                      static_cast<qsizetype>(bytes.size())),
+                           QSize(800, 600));
+    control::FlashControl& control = setup.control;
+    double cpu = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        control.call(control::DispId::Rewind);
+        control.call(control::DispId::Play);
+        control.repaint();
+        const double start = processCpuSeconds();
+        for (int f = 1; f < kFrames; ++f) {
+            now += std::chrono::nanoseconds(1'000'000'000 / kFramesPerSecond + 1);
+            control.tick();
+            control.repaint();
+            ++frames;
+        }
+        cpu += processCpuSeconds() - start;
+    }
+    // The same frames drawn whole.
+    const auto movie = std::make_shared<const swf::Movie>(swf::parseMovie(bytes));
+    swf::Player player(movie);
+    player.stop();
+    swf::Renderer renderer(*movie);
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    const double start = processCpuSeconds();
+    for (int f = 1; f <= 8; ++f) {
+        player.gotoFrame(f);
+        QPainter painter(&image);
+        renderer.draw(painter, player, swf::Renderer::actualSize(player.stageRect()),
+                      swf::Renderer::Quality::High);
+    }
+    const double whole = (processCpuSeconds() - start) / 8;
+    const double perFrame = cpu / std::max(frames, 1);
+    state.counters["cpu_ms_per_frame"] = perFrame * 1000;
+    state.counters["whole_frame_ms"] = whole * 1000;
+    state.counters["fraction_of_whole"] = perFrame / whole;
+}
+BENCHMARK(BM_ControlMovingSpriteOverStillScene)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

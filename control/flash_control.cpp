@@ -514,7 +514,7 @@ void FlashControl::step() {
     } else if (due == 1 && !keepingUp_ && ++onTimeTicks_ >= kOnTimeTicksToRecover) {
         keepingUp_ = true;
     }
-    if (player_->version() != shown) update();
+    if (player_->version() != shown) repaintChanged();
     if (streaming || (loading_ && loading_->videoPlaying())) {
         frame_.redrawNext();  // a stream's next picture, whatever the timeline does
         update();
@@ -601,6 +601,21 @@ void FlashControl::paintEvent(QPaintEvent*) {
             }
             return;
     }
+}
+
+void FlashControl::repaintChanged() {
+    if (!isVisible() || loadState() != LoadState::Ready ||
+        !frame_.update(*renderer_, *player_, viewTransform(), size(), devicePixelRatioF(),
+                       drawQuality())) {
+        update();
+        return;
+    }
+    const QRect drawn = frame_.lastDrawn();
+    if (drawn.isEmpty()) return;
+    const qreal ratio = frame_.image().devicePixelRatio();
+    update(
+        QRectF(drawn.x() / ratio, drawn.y() / ratio, drawn.width() / ratio, drawn.height() / ratio)
+            .toAlignedRect());
 }
 
 void FlashControl::drawFrame(QPainter& painter) {

@@ -139,6 +139,9 @@ class FlashControl : public MovieControl {
     bool isOnScreen() const;
     void watchAncestors();
     void drawFrame(QPainter& painter);
+    // After a frame: the kept picture brought up to date at once, and only what it drew again
+    // sent to the screen.
+    void repaintChanged();
 
     Settings settings_;
     // The user's SharedObject store, opened for the context menu.

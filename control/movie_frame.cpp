@@ -5,7 +5,10 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace control {
 
@@ -20,28 +23,64 @@ bool MovieFrame::update(swf::Renderer& renderer, const swf::Player& player, cons
         return false;
     }
     const QTransform deviceView = view * QTransform::fromScale(ratio, ratio);
-    const bool stale = image_.size() != device || image_.devicePixelRatio() != ratio ||
-                       version_ != player.version() || view_ != deviceView || quality_ != quality ||
-                       drawings_ == 0 || redraw_;
-    if (!stale) return true;
+    const bool newView = image_.size() != device || image_.devicePixelRatio() != ratio ||
+                         view_ != deviceView || quality_ != quality || drawings_ == 0 || redraw_;
+    lastDrawn_ = QRect();
+    if (!newView && version_ == player.version()) return true;
     redraw_ = false;
     if (image_.size() != device) image_ = QImage(device, QImage::Format_ARGB32_Premultiplied);
-    image_.setDevicePixelRatio(1.0);
-    {
-        QPainter painter(&image_);
-        renderer.draw(painter, player, deviceView, quality);
-    }
-    image_.setDevicePixelRatio(ratio);
-    version_ = player.version();
     view_ = deviceView;
     quality_ = quality;
-    ++drawings_;
+    version_ = player.version();
+    image_.setDevicePixelRatio(1.0);
+    const swf::Damage damage = damage_.update(player);
+    if (newView || damage.everything) {
+        drawAll(renderer, player, quality);
+    } else if (!damage.none()) {
+        // Qt steps a gradient's colour along each span from where the span starts, so a span
+        // cut short on the left comes out a level or two off: what is drawn again spans the
+        // picture's width, every span starting where a whole drawing starts it.
+        std::vector<std::pair<int, int>> rows;  // top, bottom (exclusive)
+        for (const swf::Rect& stage : damage.areas) {
+            // A pixel more all round for the anti-aliased edges.
+            const int grow = 1 + damage.devicePixels;
+            const QRect area =
+                deviceView.mapRect(QRectF(stage.xMin, stage.yMin, stage.width(), stage.height()))
+                    .toAlignedRect()
+                    .adjusted(-grow, -grow, grow, grow)
+                    .intersected(image_.rect());
+            if (area.isEmpty()) continue;
+            lastDrawn_ |= area;
+            rows.push_back({area.top(), area.bottom() + 1});
+        }
+        std::sort(rows.begin(), rows.end());
+        QPainter painter(&image_);
+        for (std::size_t i = 0; i < rows.size();) {
+            auto [top, bottom] = rows[i];
+            for (++i; i < rows.size() && rows[i].first <= bottom; ++i)
+                bottom = std::max(bottom, rows[i].second);
+            renderer.drawArea(painter, player, deviceView, quality,
+                              QRect(0, top, image_.width(), bottom - top));
+        }
+        if (!lastDrawn_.isEmpty()) ++drawings_;
+    }
+    image_.setDevicePixelRatio(ratio);
     return true;
+}
+
+void MovieFrame::drawAll(swf::Renderer& renderer, const swf::Player& player, DrawQuality quality) {
+    {
+        QPainter painter(&image_);
+        renderer.draw(painter, player, view_, quality);
+    }
+    lastDrawn_ = image_.rect();
+    ++drawings_;
 }
 
 void MovieFrame::clear() {
     image_ = QImage();
     drawings_ = 0;
+    damage_.reset();
 }
 
 void drawMovie(QPainter& painter, MovieFrame& frame, swf::Renderer& renderer,

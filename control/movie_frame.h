@@ -2,15 +2,19 @@
 
 // The picture of the movie the control shows: the renderer draws the player's display list into
 // an image of the control's size in device pixels, so that a high-density screen gets one drawn
-// pixel per screen pixel; the image is drawn again only when something it shows has changed.
+// pixel per screen pixel. The image is kept between frames and only the part of the stage that
+// changed is drawn again into it; a new size, view or quality draws it all.
 
 #include "control/movie_quality.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QTransform>
 
 #include <cstdint>
+
+#include "swf/player/damage.h"
 
 class QPainter;
 
@@ -34,15 +38,22 @@ class MovieFrame {
                 QSize logicalSize, qreal devicePixelRatio, DrawQuality quality);
     // The picture, in device pixels, carrying its device pixel ratio.
     const QImage& image() const { return image_; }
-    // The number of times the picture has been drawn.
+    // The number of times the picture has been drawn, whole or in part.
     int drawings() const { return drawings_; }
+    // The device pixels the last update may have changed (all of them after a whole drawing);
+    // empty when it found nothing changed.
+    QRect lastDrawn() const { return lastDrawn_; }
     void clear();
     // The next update draws again although the player has not changed: a video picture that
     // was being decoded has come.
     void redrawNext() { redraw_ = true; }
 
   private:
+    void drawAll(swf::Renderer& renderer, const swf::Player& player, DrawQuality quality);
+
     QImage image_;
+    swf::DamageTracker damage_;
+    QRect lastDrawn_;
     std::uint64_t version_ = 0;
     QTransform view_;
     DrawQuality quality_ = DrawQuality::High;

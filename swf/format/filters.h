@@ -17,11 +17,13 @@ struct DropShadowFilter {
     double blurX = 0, blurY = 0, angle = 0, distance = 0, strength = 0;  // angle in radians
     bool inner = false, knockout = false, compositeSource = false;
     int passes = 1;
+    bool operator==(const DropShadowFilter&) const = default;
 };
 
 struct BlurFilter {
     double blurX = 0, blurY = 0;
     int passes = 1;
+    bool operator==(const BlurFilter&) const = default;
 };
 
 struct GlowFilter {
@@ -29,6 +31,7 @@ struct GlowFilter {
     double blurX = 0, blurY = 0, strength = 0;
     bool inner = false, knockout = false, compositeSource = false;
     int passes = 1;
+    bool operator==(const GlowFilter&) const = default;
 };
 
 struct BevelFilter {
@@ -36,6 +39,7 @@ struct BevelFilter {
     double blurX = 0, blurY = 0, angle = 0, distance = 0, strength = 0;
     bool inner = false, knockout = false, compositeSource = false, onTop = false;
     int passes = 1;
+    bool operator==(const BevelFilter&) const = default;
 };
 
 // Gradient glow and gradient bevel share one layout.
@@ -45,6 +49,7 @@ struct GradientFilter {
     double blurX = 0, blurY = 0, angle = 0, distance = 0, strength = 0;
     bool inner = false, knockout = false, compositeSource = false, onTop = false;
     int passes = 1;
+    bool operator==(const GradientFilter&) const = default;
 };
 
 struct ConvolutionFilter {
@@ -53,10 +58,12 @@ struct ConvolutionFilter {
     std::vector<float> matrix;  // rows * columns, row by row
     Rgba defaultColor;
     bool clamp = false, preserveAlpha = false;
+    bool operator==(const ConvolutionFilter&) const = default;
 };
 
 struct ColorMatrixFilter {
     std::array<float, 20> matrix{};  // 4 rows of 5: r, g, b, a, offset
+    bool operator==(const ColorMatrixFilter&) const = default;
 };
 
 using Filter = std::variant<DropShadowFilter, BlurFilter, GlowFilter, BevelFilter, GradientFilter,

@@ -63,6 +63,10 @@ class DisplayObject : public Placement {
     bool isButton() const { return kind() == InstanceKind::Button; }
 
     InstanceHandle handle() const { return handle_; }
+    // Counts the changes made to the instance through the setters below (and any other change
+    // to how it draws that its character alone does not tell), so that whoever keeps a picture
+    // of it knows to draw it again.
+    std::uint64_t changes() const { return changes_; }
     // The clip this instance is a child of; null for a level (the main timeline is level 0).
     DisplayObject* parent() const { return parent_; }
     // The instances inside a clip or a button (its up state); null for other characters.
@@ -127,6 +131,7 @@ class DisplayObject : public Placement {
     std::unique_ptr<Definition> ownDefinition_;  // text fields made by scripts
     InstanceHandle handle_;
     std::uint64_t bornTick_ = 0;
+    std::uint64_t changes_ = 0;
     bool timelineOwned_ = true;
     bool wantsEnterFrame_ = false;
     std::uint8_t scriptSet_ = 0;

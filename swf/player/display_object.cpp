@@ -54,6 +54,7 @@ bool DisplayObject::isPlaying() const {
 }
 
 void DisplayObject::changed() {
+    ++changes_;
     if (context_) ++context_->version;
 }
 

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <variant>
 
 #include "swf/format/movie.h"
+#include "swf/player/drawn_extent.h"
 #include "swf/player/movie_clip.h"
 #include "swf/player/player.h"
 #include "swf/render/blend_modes.h"
@@ -68,6 +70,9 @@ struct Renderer::Impl {
     Quality quality = Quality::High;
     double stageScale = 1.0 / 20;
     std::int64_t filterBudgetLeft = 0;  // shared by the filters of one picture
+    // The device pixels being drawn again, when not all: what lies wholly outside is left out.
+    std::optional<QRectF> redrawArea;
+    DrawnExtents extents;
 
     PaintContext paintContext(const DrawState& s) const {
         return {quality, s.colorTransform, stageScale};
@@ -83,6 +88,7 @@ struct Renderer::Impl {
         return s;
     }
 
+    bool missesArea(const DisplayObject& o, const DrawState& own);
     void drawList(QPainter& painter, const DisplayList& list, const DrawState& state);
     void drawObject(QPainter& painter, const DisplayObject& o, const DrawState& parent);
     void drawContent(QPainter& painter, const DisplayObject& o, const DrawState& own);
@@ -121,6 +127,28 @@ struct Renderer::Impl {
         for (auto& [serial, p] : loaded) f(*p);
     }
 };
+
+// True when what the instance draws itself lies wholly outside the area being drawn again.
+// Clips go on to their children; inside a layer everything draws, since a filter can carry any
+// of it into the area.
+bool Renderer::Impl::missesArea(const DisplayObject& o, const DrawState& own) {
+    if (!redrawArea || own.inLayer || !o.definition) return false;
+    const DrawnExtent extent = extents.of(*o.definition);
+    if (extent.kind != DrawnExtent::Kind::Own) return false;
+    if (extent.box.empty) return true;
+    const QRectF box(extent.box.x0, extent.box.y0, extent.box.x1 - extent.box.x0,
+                     extent.box.y1 - extent.box.y0);
+    Matrix linear;
+    linear.scaleX = own.matrix.m11();
+    linear.rotateSkew0 = own.matrix.m12();
+    linear.rotateSkew1 = own.matrix.m21();
+    linear.scaleY = own.matrix.m22();
+    // Two pixels more for anti-aliasing and for strokes never drawn thinner than a pixel.
+    const double reach =
+        extent.scaledHalfLine * stretchOf(linear) + extent.fixedHalfLine * stageScale + 2;
+    const QRectF device = own.matrix.mapRect(box).adjusted(-reach, -reach, reach, reach);
+    return !device.intersects(*redrawArea);
+}
 
 void Renderer::Impl::drawList(QPainter& painter, const DisplayList& list, const DrawState& state) {
     // Clip layers: each masks the depths above it up to its clip depth. Each mask in force is
@@ -184,10 +212,10 @@ void Renderer::Impl::drawObject(QPainter& painter, const DisplayObject& o,
     const std::vector<LayerFilter> filters = layerFilters(o.filters, stageScale * 20, warnings);
     if ((needsLayer(blend) || !filters.empty()) && own.layers >= kMaxOpenLayers) {
         warnings.add("layers nested too deep to blend or filter", o.id);
-        drawContent(painter, o, own);
+        if (!missesArea(o, own)) drawContent(painter, o, own);
     } else if (needsLayer(blend) || !filters.empty()) {
         drawLayered(painter, o, own, filters);
-    } else {
+    } else if (!missesArea(o, own)) {
         drawContent(painter, o, own);
     }
 }
@@ -203,6 +231,13 @@ void Renderer::Impl::drawLayered(QPainter& painter, const DisplayObject& o, cons
     const std::int64_t pixels = std::int64_t(area.width()) * area.height();
     if (pixels > kMaxLayerPixels) {
         warnings.add("layer too large, not drawn", o.id);
+        return;
+    }
+    if (redrawArea && !own.inLayer && !QRectF(area).intersects(*redrawArea)) {
+        // Left out, but its filters still spend what they would of the picture's budget, so
+        // that those after it draw as in a whole picture.
+        RenderWarnings unused;
+        affordableFilters(filters, pixels, filterBudgetLeft, unused);
         return;
     }
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -302,6 +337,25 @@ void Renderer::draw(QPainter& painter, const Player& player, const QTransform& v
     drawDisplayList(painter, player.levels(), view, quality);
     // A loaded movie that has left the stage takes what was built from it along.
     std::erase_if(impl_->loaded, [](const auto& entry) { return !entry.second->drawn; });
+}
+
+void Renderer::drawArea(QPainter& painter, const Player& player, const QTransform& view,
+                        Quality quality, const QRect& area) {
+    painter.save();
+    painter.resetTransform();
+    painter.setClipRect(area);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, toQColor(player.backgroundColor()));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    impl_->redrawArea = QRectF(area);
+    try {
+        drawDisplayList(painter, player.levels(), view, quality);
+    } catch (...) {
+        impl_->redrawArea.reset();
+        throw;
+    }
+    impl_->redrawArea.reset();
+    painter.restore();
 }
 
 void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const QTransform& view,

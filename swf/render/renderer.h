@@ -44,6 +44,11 @@ class Renderer {
     // Fills the painter's whole device with the stage background, then draws the main
     // timeline's display list.
     void draw(QPainter& painter, const Player& player, const QTransform& view, Quality quality);
+    // Draws again only `area` (device pixels) of what draw() draws, leaving the device's other
+    // pixels as they are: the background and the instances that reach into the area, clipped
+    // to it. The pixels inside come out as a whole drawing makes them.
+    void drawArea(QPainter& painter, const Player& player, const QTransform& view, Quality quality,
+                  const QRect& area);
     // Draws a display list over what the device holds, without background.
     void drawDisplayList(QPainter& painter, const DisplayList& list, const QTransform& view,
                          Quality quality);
