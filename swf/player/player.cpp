@@ -56,6 +56,7 @@ Rgba Player::backgroundColor() const {
 }
 
 void Player::advance() {
+    sounds_.frameShown();
     context_.beginStep();
     ++context_.tick;
     root_->step(loop_);

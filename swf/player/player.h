@@ -26,6 +26,7 @@
 #include "swf/player/player_context.h"
 #include "swf/player/pointer_input.h"
 #include "swf/player/script_runner.h"
+#include "swf/player/sound_control.h"
 
 namespace swf {
 
@@ -157,11 +158,16 @@ class Player {
     // Media observers are called in the order added; the player does not own them.
     void addMediaObserver(MediaObserver* observer);
     void removeMediaObserver(MediaObserver* observer);
+    // The movie's sound as scripts and buttons steer it: sounds started for an instance (a
+    // button's transition sound is sounds().start(&button, {id, info})), stopped, transformed.
+    PlayerSounds& sounds() { return sounds_; }
+    const PlayerSounds& sounds() const { return sounds_; }
 
   private:
     std::shared_ptr<const Movie> movie_;
     std::unique_ptr<ScriptRunner> scripts_;
     PlayerContext context_;
+    PlayerSounds sounds_{context_.registry};
     std::unique_ptr<TimelineIndex> rootIndex_;
     DisplayList levels_;
     MovieClip* root_ = nullptr;

@@ -1,31 +1,68 @@
 #include "swf/sound/movie_sound.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace swf::sound {
 
 MovieSound::MovieSound(std::shared_ptr<const Movie> movie, MovieSoundLimits limits)
     : movie_(std::move(movie)), limits_(limits), mixer_(limits.mixer) {}
 
-void MovieSound::push(Command c) {
+namespace {
+
+// Finished voices the player's side has not taken are forgotten past this many.
+constexpr std::size_t kMaxFinished = 1024;
+
+}  // namespace
+
+bool MovieSound::push(Command c) {
     std::lock_guard lock(mutex_);
     if (pending_.size() >= limits_.maxPendingCommands) {
         ++dropped_;
-        return;
+        return false;
     }
+    if (const auto* start = std::get_if<Start>(&c); start && start->voice)
+        voicesPushed_ = std::max(voicesPushed_, start->voice);
     pending_.push_back(std::move(c));
+    return true;
 }
 
-void MovieSound::startSound(const SoundDefinition* definition, const SoundInfo& info) {
-    if (definition) push(Start{definition, info});
+bool MovieSound::startSound(const SoundDefinition* definition, const SoundInfo& info,
+                            std::uint64_t voice, VoiceGain gain) {
+    return definition && push(Start{definition, info, voice, gain});
 }
 
 void MovieSound::stopSound(std::uint16_t soundId) {
     push(StopSound{soundId});
 }
 
-void MovieSound::streamStart(std::uint64_t key, const SoundStreamHead& head, bool fromFirstBlock) {
-    push(StreamStart{key, head, fromFirstBlock});
+void MovieSound::stopVoice(std::uint64_t voice) {
+    push(StopVoice{voice});
+}
+
+void MovieSound::setVoiceGain(std::uint64_t voice, VoiceGain gain) {
+    push(VoiceGainChange{voice, gain});
+}
+
+std::optional<std::size_t> MovieSound::voicePosition(std::uint64_t voice) const {
+    std::lock_guard lock(mutex_);
+    if (auto it = voices_.find(voice); it != voices_.end()) return it->second;
+    if (voice > voicesSettled_ && voice <= voicesPushed_) return 0;  // not mixed yet
+    return std::nullopt;
+}
+
+std::vector<std::uint64_t> MovieSound::takeFinished() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(finished_, {});
+}
+
+void MovieSound::streamStart(std::uint64_t key, const SoundStreamHead& head, bool fromFirstBlock,
+                             VoiceGain gain) {
+    push(StreamStart{key, head, fromFirstBlock, gain});
+}
+
+void MovieSound::setStreamGain(std::uint64_t key, VoiceGain gain) {
+    push(StreamGainChange{key, gain});
 }
 
 void MovieSound::streamFrame(std::uint64_t key, std::vector<std::uint8_t> block) {
@@ -43,6 +80,8 @@ void MovieSound::stopAll() {
     // Everything queued before is moot.
     pending_.clear();
     played_.clear();
+    voices_.clear();
+    voicesSettled_ = voicesPushed_;
     stopAllPending_ = true;
 }
 
@@ -81,14 +120,23 @@ void MovieSound::apply(Command& command) {
     if (auto* s = std::get_if<Start>(&command)) {
         std::shared_ptr<SoundClip> clip;
         if (!s->info.syncStop) clip = clipFor(*s->definition);
-        mixer_.startSound(std::move(clip), s->definition->id, s->info);
+        mixer_.startSound(std::move(clip), s->definition->id, s->info, s->voice, s->gain);
+        applied_ = std::max(applied_, s->voice);
     } else if (auto* stop = std::get_if<StopSound>(&command)) {
         mixer_.stopSound(stop->soundId);
+    } else if (auto* stopVoice = std::get_if<StopVoice>(&command)) {
+        mixer_.stopVoice(stopVoice->voice);
+    } else if (auto* gain = std::get_if<VoiceGainChange>(&command)) {
+        mixer_.setVoiceGain(gain->voice, gain->gain);
     } else if (auto* start = std::get_if<StreamStart>(&command)) {
         mixer_.stopStream(start->key);
         streams_.erase(start->key);
         streams_.emplace(start->key, StreamSound(start->head, start->fromFirstBlock,
                                                  movie_->header.frameRate()));
+        mixer_.setStreamGain(start->key, start->gain);
+    } else if (auto* streamGain = std::get_if<StreamGainChange>(&command)) {
+        if (streams_.count(streamGain->key))
+            mixer_.setStreamGain(streamGain->key, streamGain->gain);
     } else if (auto* frame = std::get_if<StreamFrame>(&command)) {
         auto it = streams_.find(frame->key);
         if (it == streams_.end()) return;
@@ -125,6 +173,12 @@ void MovieSound::render(float* out, std::size_t frames) {
     std::lock_guard lock(mutex_);
     for (auto& [key, played] : played_) played = mixer_.streamPlayed(key);
     for (const auto& [key, stream] : streams_) played_.try_emplace(key, mixer_.streamPlayed(key));
+    voices_.clear();
+    mixer_.forEachVoice([&](std::uint64_t voice, std::size_t at) { voices_.emplace(voice, at); });
+    // A stop of everything since this render began settled the voices it dropped already.
+    voicesSettled_ = std::max(voicesSettled_, applied_);
+    for (std::uint64_t voice : mixer_.takeFinished())
+        if (finished_.size() < kMaxFinished) finished_.push_back(voice);
 }
 
 }  // namespace swf::sound

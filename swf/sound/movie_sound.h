@@ -1,10 +1,10 @@
 #pragma once
 
 // The sound of one movie, between the thread that plays the movie and the one that mixes.
-// The player's side only queues commands - start a sound, a stream's frames, stop - with the
-// bytes they need; the mixing side applies them at its next render, decoding there, and
-// publishes what the streams have played, which the player's side reads to keep the pictures
-// in step with the sound.
+// The player's side only queues commands - start a sound, a stream's frames, stop, a voice's
+// gain - with the bytes they need; the mixing side applies them at its next render, decoding
+// there, and publishes what the streams have played, which the player's side reads to keep
+// the pictures in step with the sound, and where the named event voices are.
 //
 //   auto sound = std::make_shared<swf::sound::MovieSound>(movie);
 //   sound->startSound(definition, info);        // player thread
@@ -44,12 +44,23 @@ class MovieSound final : public SoundSource {
     explicit MovieSound(std::shared_ptr<const Movie> movie, MovieSoundLimits limits = {});
 
     // ---- The player's side (any one thread) ----
-    // StartSound: the definition must be in the movie's dictionary.
-    void startSound(const SoundDefinition* definition, const SoundInfo& info);
+    // StartSound: the definition must be in the movie's dictionary. A voice named (ids growing
+    // from 1) can be stopped, steered and followed; false when the command was dropped.
+    bool startSound(const SoundDefinition* definition, const SoundInfo& info,
+                    std::uint64_t voice = 0, VoiceGain gain = {});
     void stopSound(std::uint16_t soundId);
+    void stopVoice(std::uint64_t voice);
+    void setVoiceGain(std::uint64_t voice, VoiceGain gain);
+    // Output frames into its sound a named voice has come, as of the last render (0 before it
+    // is first mixed); none once it has ended or if it never started.
+    std::optional<std::size_t> voicePosition(std::uint64_t voice) const;
+    // Named voices that played to their end, in order, since the last call.
+    std::vector<std::uint64_t> takeFinished();
     // A stream of one timeline (key) starting at a frame; then one call a frame, with that
     // frame's block (empty when it has none).
-    void streamStart(std::uint64_t key, const SoundStreamHead& head, bool fromFirstBlock);
+    void streamStart(std::uint64_t key, const SoundStreamHead& head, bool fromFirstBlock,
+                     VoiceGain gain = {});
+    void setStreamGain(std::uint64_t key, VoiceGain gain);
     void streamFrame(std::uint64_t key, std::vector<std::uint8_t> block);
     void streamStop(std::uint64_t key);
     void stopAll();
@@ -67,14 +78,28 @@ class MovieSound final : public SoundSource {
     struct Start {
         const SoundDefinition* definition;
         SoundInfo info;
+        std::uint64_t voice;
+        VoiceGain gain;
     };
     struct StopSound {
         std::uint16_t soundId;
+    };
+    struct StopVoice {
+        std::uint64_t voice;
+    };
+    struct VoiceGainChange {
+        std::uint64_t voice;
+        VoiceGain gain;
     };
     struct StreamStart {
         std::uint64_t key;
         SoundStreamHead head;
         bool fromFirstBlock;
+        VoiceGain gain;
+    };
+    struct StreamGainChange {
+        std::uint64_t key;
+        VoiceGain gain;
     };
     struct StreamFrame {
         std::uint64_t key;
@@ -84,9 +109,10 @@ class MovieSound final : public SoundSource {
         std::uint64_t key;
     };
     struct StopAll {};
-    using Command = std::variant<Start, StopSound, StreamStart, StreamFrame, StreamStop, StopAll>;
+    using Command = std::variant<Start, StopSound, StopVoice, VoiceGainChange, StreamStart,
+                                 StreamGainChange, StreamFrame, StreamStop, StopAll>;
 
-    void push(Command c);
+    bool push(Command c);
     void apply(Command& c);
     std::shared_ptr<SoundClip> clipFor(const SoundDefinition& definition);
 
@@ -99,9 +125,14 @@ class MovieSound final : public SoundSource {
     float volume_ = 1;
     std::uint64_t dropped_ = 0;
     bool stopAllPending_ = false;
+    std::map<std::uint64_t, std::size_t> voices_;  // named voices playing, and where
+    std::uint64_t voicesPushed_ = 0;               // the last voice queued
+    std::uint64_t voicesSettled_ = 0;              // voices up to this one started or never will
+    std::vector<std::uint64_t> finished_;
 
     // The mixing side's own.
     std::vector<Command> applying_;
+    std::uint64_t applied_ = 0;  // the last named voice applied
     Mixer mixer_;
     std::map<std::uint16_t, std::shared_ptr<SoundClip>> clips_;
     std::map<std::uint64_t, StreamSound> streams_;

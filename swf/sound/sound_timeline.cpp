@@ -10,6 +10,9 @@ namespace swf::sound {
 namespace {
 
 constexpr double kLeadSeconds = 0.25;
+// Voices the player's side follows at most; a start beyond them plays nothing (the mixer has
+// far fewer voices anyway).
+constexpr std::size_t kMaxVoices = 256;
 
 bool hasBlock(std::span<const ControlTag> tags) {
     return std::any_of(tags.begin(), tags.end(), [](const ControlTag& t) {
@@ -46,6 +49,7 @@ SoundTimeline::SoundTimeline(Player& player, std::shared_ptr<MovieSound> sound)
       framesPerTick_(kOutputRate / playableRate(player.frameRate())) {
     if (const DisplayObject* root = player_.level(0)) rootId_ = root->id;
     player_.addMediaObserver(this);
+    player_.sounds().setControl(this);
     forEachClip(player_.levels(), [&](const DisplayObject& clip) {
         const auto frames = clip.clip()->frames();
         const int frame = clip.currentFrame();
@@ -56,26 +60,97 @@ SoundTimeline::SoundTimeline(Player& player, std::shared_ptr<MovieSound> sound)
 }
 
 SoundTimeline::~SoundTimeline() {
+    if (player_.sounds().control() == this) player_.sounds().setControl(nullptr);
     player_.removeMediaObserver(this);
 }
 
-void SoundTimeline::startEvents(std::span<const ControlTag> tags) {
+void SoundTimeline::startEvents(const DisplayObject& clip, std::span<const ControlTag> tags) {
     for (const ControlTag& t : tags) {
         const auto* start = std::get_if<StartSound>(&t);
         if (!start) continue;
         std::optional<std::uint16_t> id = start->soundId;
         if (!id && !start->className.empty())
             id = player_.exportedCharacter(start->className, false);
-        if (!id) continue;
-        if (const auto* def = player_.definitionAs<SoundDefinition>(*id)) {
-            sound_->startSound(def, start->info);
-        }
+        if (id) player_.sounds().start(&clip, {*id, start->info});
     }
 }
 
-void SoundTimeline::buttonSound(const DisplayObject&, const ButtonSound& sound) {
-    if (const auto* def = player_.definitionAs<SoundDefinition>(sound.soundId))
-        sound_->startSound(def, sound.info);
+VoiceGain SoundTimeline::gainFor(const DisplayObject* owner) const {
+    const SoundTransform t = player_.sounds().effective(owner);
+    const double v = t.volume / 100 / 100;
+    return {static_cast<float>(t.ll * v), static_cast<float>(t.lr * v),
+            static_cast<float>(t.rr * v), static_cast<float>(t.rl * v)};
+}
+
+void SoundTimeline::forgetEnded() {
+    std::erase_if(voices_, [&](const auto& v) { return !sound_->voicePosition(v.first); });
+}
+
+void SoundTimeline::startSound(std::uint64_t voice, const DisplayObject* owner,
+                               const SoundStart& start) {
+    const auto* def = player_.definitionAs<SoundDefinition>(start.soundId);
+    if (!def) return;
+    SoundInfo info = start.info;
+    if (start.offsetSeconds > 0) {
+        // Each loop begins at the offset.
+        const double at = std::min(start.offsetSeconds * kOutputRate, 4.0e9);
+        info.inPoint = std::max(info.inPoint.value_or(0), static_cast<std::uint32_t>(at));
+    }
+    if (info.syncStop) {
+        sound_->startSound(def, info);
+        std::erase_if(voices_, [&](const auto& v) { return v.second.soundId == start.soundId; });
+        return;
+    }
+    if (voices_.size() >= kMaxVoices) forgetEnded();
+    if (voices_.size() >= kMaxVoices) return;
+    const VoiceGain gain = gainFor(owner);
+    if (sound_->startSound(def, info, voice, gain))
+        voices_[voice] = {owner ? owner->handle() : InstanceHandle{}, start.soundId, gain};
+}
+
+void SoundTimeline::stopSounds(const DisplayObject* owner, std::optional<std::uint16_t> soundId) {
+    std::erase_if(voices_, [&](const auto& entry) {
+        const Voice& v = entry.second;
+        if (soundId && v.soundId != *soundId) return false;
+        bool inTree = !owner;
+        for (const DisplayObject* o = player_.find(v.owner); o && !inTree; o = o->parent())
+            inTree = o == owner;
+        if (inTree) sound_->stopVoice(entry.first);
+        return inTree;
+    });
+}
+
+void SoundTimeline::transformsChanged() {
+    for (auto& [id, v] : voices_) {
+        if (v.owner && !player_.find(v.owner)) continue;  // its clip has gone: as it was
+        const VoiceGain g = gainFor(player_.find(v.owner));
+        if (g == v.gain) continue;
+        v.gain = g;
+        sound_->setVoiceGain(id, g);
+    }
+    for (auto& [id, s] : streams_) {
+        const VoiceGain g = gainFor(s.clip);
+        if (g == s.gain) continue;
+        s.gain = g;
+        if (s.active) sound_->setStreamGain(s.clip->id, g);
+    }
+}
+
+std::optional<double> SoundTimeline::positionMs(std::uint64_t voice) const {
+    const auto at = sound_->voicePosition(voice);
+    if (!at) return std::nullopt;
+    return static_cast<double>(*at) * 1000 / kOutputRate;
+}
+
+std::vector<std::uint64_t> SoundTimeline::takeFinished() {
+    std::vector<std::uint64_t> done = sound_->takeFinished();
+    for (std::uint64_t v : done) voices_.erase(v);
+    return done;
+}
+
+void SoundTimeline::buttonSound(const DisplayObject& button, const ButtonSound& sound) {
+    // As the button's own: its clip tree's volume and pan shape it.
+    player_.sounds().start(&button, {sound.soundId, sound.info, 0});
 }
 
 const SoundStreamHead* SoundTimeline::headFor(Stream& s, int frame) {
@@ -97,7 +172,8 @@ void SoundTimeline::startStream(Stream& s, int frame) {
     bool first = true;
     for (int f = 1; f < frame && first; ++f)
         if (blockOf(frames[static_cast<std::size_t>(f - 1)])) first = false;
-    sound_->streamStart(s.clip->id, *head, first);
+    s.gain = gainFor(s.clip);
+    sound_->streamStart(s.clip->id, *head, first, s.gain);
     s.active = true;
     s.startFrame = frame;
     s.expected = frame + 1;
@@ -125,6 +201,7 @@ void SoundTimeline::topUp(Stream& s) {
 
 void SoundTimeline::topUp() {
     for (auto& [id, s] : streams_) topUp(s);
+    if (voices_.size() > kMaxVoices / 2) forgetEnded();
 }
 
 void SoundTimeline::frameEntered(const DisplayObject& clip, int frame, FrameEntry how,
@@ -132,7 +209,7 @@ void SoundTimeline::frameEntered(const DisplayObject& clip, int frame, FrameEntr
     // The mixer holds the main movie's sounds, which live as long as the player; a movie
     // loaded into a clip can leave at any frame, so its sounds are not played.
     if (clip.clip() && &clip.clip()->movie() != &player_.movie()) return;
-    startEvents(tags);
+    startEvents(clip, tags);
     auto it = streams_.find(clip.id);
     if (it == streams_.end()) {
         if (!hasBlock(tags)) return;  // no stream here (yet)
@@ -163,6 +240,7 @@ void SoundTimeline::instanceRemoved(const DisplayObject& instance) {
 
 void SoundTimeline::stopAll() {
     for (auto& [id, s] : streams_) s.active = false;
+    voices_.clear();
     sound_->stopAll();
 }
 

@@ -14,6 +14,9 @@
 // While the main timeline streams, the sound's clock leads: stepsDue() tells the host how many
 // frames to advance so the pictures stand where the sound is - frames are dropped to catch up
 // and held while the sound is behind - so the sound never stutters for the pictures.
+//
+// It is also the player's SoundControl while it lives: the sounds scripts and buttons start,
+// and the sound transforms of the clip trees, which shape timeline sounds and streams too.
 
 #include <cstdint>
 #include <map>
@@ -21,11 +24,12 @@
 #include <optional>
 
 #include "swf/player/player.h"
+#include "swf/player/sound_control.h"
 #include "swf/sound/movie_sound.h"
 
 namespace swf::sound {
 
-class SoundTimeline final : public MediaObserver {
+class SoundTimeline final : public MediaObserver, public SoundControl {
   public:
     // Observes the player from now on, and plays what its current frames start (the first
     // frame is entered before a player can be observed).
@@ -46,7 +50,15 @@ class SoundTimeline final : public MediaObserver {
     // The main timeline's frame the sound is at, while it streams.
     std::optional<int> soundFrame(std::uint64_t latencyFrames = 0) const;
     // Stop: every sound of the movie ends; streams start again where their clips play on.
-    void stopAll();
+    void stopAll() override;
+
+    // SoundControl
+    void startSound(std::uint64_t voice, const DisplayObject* owner,
+                    const SoundStart& start) override;
+    void stopSounds(const DisplayObject* owner, std::optional<std::uint16_t> soundId) override;
+    void transformsChanged() override;
+    std::optional<double> positionMs(std::uint64_t voice) const override;
+    std::vector<std::uint64_t> takeFinished() override;
 
     void frameEntered(const DisplayObject& clip, int frame, FrameEntry how,
                       std::span<const ControlTag> tags) override;
@@ -63,8 +75,18 @@ class SoundTimeline final : public MediaObserver {
         int nextToSend = 0;  // the next frame whose block goes to the mixer
         std::optional<SoundStreamHead> head;
         int headScanned = 0;  // frames looked at for the head
+        VoiceGain gain;
     };
-    void startEvents(std::span<const ControlTag> tags);
+    // An event voice as the player's side knows it.
+    struct Voice {
+        InstanceHandle owner;  // none: the movie's
+        std::uint16_t soundId = 0;
+        VoiceGain gain;
+    };
+    void startEvents(const DisplayObject& clip, std::span<const ControlTag> tags);
+    VoiceGain gainFor(const DisplayObject* owner) const;
+    // Forgets the voices the mixing side no longer plays.
+    void forgetEnded();
     void startStream(Stream& s, int frame);
     void stopStream(Stream& s);
     void topUp(Stream& s);
@@ -73,6 +95,7 @@ class SoundTimeline final : public MediaObserver {
     Player& player_;
     std::shared_ptr<MovieSound> sound_;
     std::map<std::uint64_t, Stream> streams_;  // by instance id
+    std::map<std::uint64_t, Voice> voices_;    // by voice id
     std::uint64_t rootId_ = 0;
     int leadFrames_;
     double framesPerTick_;

@@ -147,5 +147,51 @@ TEST(Mixer, StreamsPlayWhatIsQueuedAndCountIt) {
     EXPECT_EQ(mixed(mixer, 10)[0], 0);
 }
 
+TEST(Mixer, GainsSteerEachChannelOfVoicesAndStreams) {
+    sound::Mixer mixer;
+    auto a = clipOf(1000, [](std::size_t) { return 1000; });
+    // Half the left input on the left, the left input on the right as well.
+    const sound::VoiceGain crossed{0.5f, 0, 0, 1};
+    ASSERT_TRUE(mixer.startSound(a, 1, {}, 7, crossed));
+    auto out = mixed(mixer, 10);
+    EXPECT_EQ(out[0], 500);
+    EXPECT_EQ(out[1], 1000);
+    mixer.setVoiceGain(7, {0, 0, 2, 0});
+    out = mixed(mixer, 10);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 2000);
+
+    std::vector<std::int16_t> block(2 * 100, 100);
+    mixer.setStreamGain(5, {0.25f, 0, 0, 0});
+    mixer.queueStream(5, block.data(), 100);
+    mixer.stopVoice(7);
+    out = mixed(mixer, 10);
+    EXPECT_EQ(out[0], 25);
+    EXPECT_EQ(out[1], 0);
+}
+
+TEST(Mixer, NamedVoicesTellWhereTheyAreAndWhichPlayedToTheirEnd) {
+    sound::Mixer mixer;
+    auto a = clipOf(1000, [](std::size_t) { return 1; });
+    swf::SoundInfo twice;
+    twice.inPoint = 100;
+    twice.loopCount = 2;
+    mixer.startSound(a, 1, twice, 3);
+    mixer.startSound(a, 1, {}, 4);
+    mixer.startSound(a, 1, {});  // unnamed: never reported
+    mixed(mixer, 250);
+    EXPECT_EQ(mixer.voicePosition(3), 350u);
+    EXPECT_EQ(mixer.voicePosition(4), 250u);
+    mixer.stopVoice(4);
+    EXPECT_FALSE(mixer.voicePosition(4));
+    mixed(mixer, 1000);
+    EXPECT_EQ(mixer.voicePosition(3), 450u) << "in its second loop";
+    mixed(mixer, 1000);
+    EXPECT_FALSE(mixer.voicePosition(3));
+    EXPECT_EQ(mixer.takeFinished(), (std::vector<std::uint64_t>{3}))
+        << "a stopped voice did not finish";
+    EXPECT_TRUE(mixer.takeFinished().empty());
+}
+
 }  // namespace
 }  // namespace swf::testing

@@ -131,6 +131,59 @@ TEST(SoundTimeline, EventSoundsStartWithTheirFramesAndKeepTheirSoundInfo) {
     EXPECT_NEAR(p.hzInFrame(4), 1000, 10);
 }
 
+// A button's transition sound (or any sound started for an instance) plays through the
+// player's sounds: shaped by the transforms of its clip tree and the movie's, followed to its
+// end; started before anything plays the movie's sound, it is heard from the first sample, unless
+// the player moved on first.
+TEST(SoundTimeline, SoundsStartedForAnInstanceFollowTheirClipTreesTransforms) {
+    MovieBuilder builder;
+    builder.frameRate(kFps);
+    const Samples level(3 * kTick, 8000);
+    builder.tag(kDefineSound, defineSound(7, 3, 3, true, false, 3 * kTick, pcm16(level)));
+    const Tag sprite = spriteTag(20, {{}});
+    builder.tag(sprite.code, sprite.body);
+    const Tag place = placeTag(1, 20);
+    builder.tag(place.code, place.body);
+    for (int i = 0; i < 6; ++i) builder.showFrame();
+    const auto movie = std::make_shared<Movie>(parseMovie(builder.build()));
+
+    Player player(movie);
+    const DisplayObject* clip = player.displayList().at(1);
+    ASSERT_TRUE(clip);
+    PlayerSounds& sounds = player.sounds();
+    SoundTransform half;
+    half.volume = 50;
+    sounds.setTransform(clip, half);
+    const std::uint64_t voice = sounds.start(clip, {.soundId = 7, .info = {}, .offsetSeconds = 0});
+    ASSERT_NE(voice, 0u);
+    EXPECT_EQ(sounds.positionMs(voice), 0.0) << "waiting to be heard";
+
+    sound::FrameAudio audio(player);
+    Samples out;
+    audio.renderFrame(out);
+    EXPECT_NEAR(out[2 * (kTick / 2)], 4000, 2);
+    // The movie's transform: a quarter of the left input on the left, nothing on the right.
+    sounds.setTransform(nullptr, {.volume = 50, .ll = 50, .lr = 0, .rr = 0, .rl = 0});
+    audio.renderFrame(out);
+    EXPECT_NEAR(out[2 * (kTick + kTick / 2)], 1000, 2);
+    EXPECT_EQ(out[2 * (kTick + kTick / 2) + 1], 0);
+    EXPECT_EQ(sounds.positionMs(voice), 200.0);
+    EXPECT_EQ(sounds.transform(clip).volume, 50);
+    for (int i = 0; i < 2; ++i) audio.renderFrame(out);
+    EXPECT_FALSE(sounds.positionMs(voice));
+    EXPECT_EQ(sounds.takeFinished(), (std::vector<std::uint64_t>{voice}));
+
+    Player later(movie);
+    const std::uint64_t unheard = later.sounds().start(
+        later.displayList().at(1), {.soundId = 7, .info = {}, .offsetSeconds = 0});
+    later.advance();
+    sound::FrameAudio laterAudio(later);
+    Samples laterOut;
+    laterAudio.renderFrame(laterOut);
+    EXPECT_EQ(audibleSpan(laterOut).end, 0u) << "the start of a frame gone by is not played late";
+    EXPECT_FALSE(later.sounds().positionMs(unheard));
+}
+
 TEST(SoundTimeline, StreamingFromTheFirstBlockSkipsTheMp3Latency) {
     // An MP3 stream: the encoder's delay is the head's latency seek; each frame's block holds
     // the MP3 frames that start in it.
