@@ -52,6 +52,7 @@ void installBuiltins(Vm& vm) {
     installTimers(vm);
     installPlaceholders(vm);
     installMovieClip(vm);
+    installSound(vm);
 }
 
 }  // namespace swf::script

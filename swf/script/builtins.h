@@ -58,5 +58,6 @@ void installGlobalFunctions(Vm& vm);
 void installTimers(Vm& vm);
 void installPlaceholders(Vm& vm);
 void installMovieClip(Vm& vm);
+void installSound(Vm& vm);
 
 }  // namespace swf::script

@@ -891,7 +891,9 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
                 if (auto* c = currentClip()) c->stop();
                 break;
             case kActionToggleQuality:
+                break;
             case kActionStopSounds:
+                vm.host_.stopAllSounds();
                 break;
             case kActionGotoFrame:
                 if (len >= 2) {

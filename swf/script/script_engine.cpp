@@ -29,6 +29,7 @@ ScriptEngine::~ScriptEngine() = default;
 void ScriptEngine::markRoots(Tracer& t) {
     for (ClipRef* c : bySlot_) t.mark(c);
     for (const Unload& u : unloads_) t.mark(u.clip);
+    sounds_.trace(t);
 }
 
 void ScriptEngine::setQuality(std::string q) {
@@ -80,6 +81,10 @@ const std::shared_ptr<const Movie>& ScriptEngine::placingMovie(
     const DisplayObject* parent = instance.parent();
     if (parent && parent->clip()) return parent->clip()->sharedMovie();
     return movie_;
+}
+
+void ScriptEngine::stopAllSounds() {
+    if (player_) player_->sounds().stopAll();
 }
 
 ClipObject* ScriptEngine::level(int n) {
@@ -225,6 +230,8 @@ bool ScriptEngine::runQueued() {
         timersRunAt_ = now;
         vm_->runTimers();
     }
+    // Sounds that ended since the last frame: their onSoundComplete.
+    if (player_ && sounds_.deliverFinished(*vm_, player_->sounds())) ran = true;
     while (!unloads_.empty()) {
         const Unload u = unloads_.front();
         unloads_.pop_front();
@@ -237,7 +244,7 @@ bool ScriptEngine::runQueued() {
 }
 
 bool ScriptEngine::wantsTicks() const {
-    return vm_->hasTimers();
+    return vm_->hasTimers() || sounds_.waiting();
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "swf/player/player.h"
 #include "swf/player/script_runner.h"
 #include "swf/script/clip_ref.h"
+#include "swf/script/script_sounds.h"
 #include "swf/script/vm.h"
 
 namespace swf::script {
@@ -66,6 +67,8 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     const std::string& quality() const { return quality_; }
     void setQuality(std::string q);
     String* onEnterFrameKey() { return onEnterFrame_; }
+    // The Sound objects waiting for the ends of their sounds.
+    ScriptSounds& sounds() { return sounds_; }
 
     // ScriptRunner
     void attached(Player& player) override;
@@ -92,6 +95,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
         host_.getUrl(url, target, method, loadTarget, loadVariables);
     }
     ClipObject* level(int n) override;
+    void stopAllSounds() override;
 
     // A clip a script just made: its initial properties, then its class's constructor.
     ClipRef* adopt(Vm& vm, DisplayObject* made, const Value& init);
@@ -125,6 +129,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     String* onEnterFrame_ = nullptr;
     String* onLoad_ = nullptr;
     String* onUnload_ = nullptr;
+    ScriptSounds sounds_;
 };
 
 }  // namespace swf::script

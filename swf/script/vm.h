@@ -63,6 +63,8 @@ class ScriptHost {
                         bool loadVariables) {
         (void)url, (void)target, (void)method, (void)loadTarget, (void)loadVariables;
     }
+    // stopAllSounds: every sound of the movie ends.
+    virtual void stopAllSounds() {}
     // _levelN; null when nothing is loaded there.
     virtual ClipObject* level(int n) {
         (void)n;
