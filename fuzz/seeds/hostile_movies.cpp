@@ -83,9 +83,9 @@ Bytes edgeFloodMovie(int edges, bool curves) {
 
 Bytes overflowingLayersMovie() {
     MovieBuilder m = stage();
-    m.tag(kDefineShape3,
-          defineShape(1, {-kFar, kFar, -kFar, kFar},
-                      rect(-kFar, -kFar, kFar, kFar, Fill::solid({200, 0, 0, 255})), 3));
+    // Edges cover the stage (an edge moves at most 2^17 twips); the bounds claim the range.
+    m.tag(kDefineShape3, defineShape(1, {-kFar, kFar, -kFar, kFar},
+                                     rect(0, 0, kW, kH, Fill::solid({200, 0, 0, 255})), 3));
     m.tag(kDefineShape3,
           defineShape(2, {kFar - 40, kFar, kFar - 40, kFar},
                       rect(kFar - 40, kFar - 40, kFar, kFar, Fill::solid({0, 200, 0, 255})), 3));

@@ -53,13 +53,18 @@ void shapeRecords(Reader& r, Shape& s, int shapeVersion, bool allowNewStyles) {
     std::int32_t x = 0, y = 0;
     // Typical edges take about 16 bits; reserving for that avoids most regrowth, within what
     // the memory budget still allows.
-    s.records.reserve(s.records.size() +
-                      std::min(r.bitsRemaining() / 16, r.budgetLeft() / sizeof(ShapeRecord)));
+    s.records.reserve(
+        s.records.size() +
+        std::min({r.bitsRemaining() / 16, r.budgetLeft() / sizeof(ShapeRecord), kMaxShapeRecords}));
     // Records are charged in batches: the smallest is 6 bits but takes sizeof(ShapeRecord).
     constexpr std::size_t kChargeEvery = 1024;
     // The smallest record is 6 bits; some writers drop the end record at the end of the data.
     while (r.bitsRemaining() >= 6) {
-        if (s.records.size() % kChargeEvery == 0) r.charge(kChargeEvery * sizeof(ShapeRecord));
+        if (s.records.size() % kChargeEvery == 0) {
+            if (s.records.size() >= kMaxShapeRecords)
+                r.fail("more than " + std::to_string(kMaxShapeRecords) + " shape records");
+            r.charge(kChargeEvery * sizeof(ShapeRecord));
+        }
         ShapeRecord rec;
         // Both record kinds start with 6 bits: a type bit, then 5 style flags, or the straight
         // flag and the 4-bit coordinate size.

@@ -4,6 +4,7 @@
 // carry absolute coordinates in twips (the reader adds up the file's deltas), so a consumer can
 // draw them without tracking a pen.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -93,6 +94,10 @@ struct ShapeRecord {
     // Curve: anchor (end) point.
     std::int32_t anchorX = 0, anchorY = 0;
 };
+
+// A shape (or glyph, or either end of a morph) of more records is refused and its tag dropped:
+// tens of megabytes of records that no drawing could afford.
+constexpr std::size_t kMaxShapeRecords = std::size_t{1} << 20;
 
 struct Shape {
     // styles[0] is the shape's own table; new-style records switch to later entries.

@@ -128,8 +128,11 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
 
 std::int64_t filterBudget(QSize device) {
     // Thirty-two sweeps of the whole device, and a quarter million pixels more so that small
-    // views blur properly.
-    return 32 * std::int64_t(std::max(device.width(), 0)) * std::max(device.height(), 0) +
+    // views blur properly; but never more than what takes a fraction of a second, however
+    // large the device.
+    constexpr std::int64_t kMostSweptPixels = std::int64_t{1} << 26;
+    return std::min(32 * std::int64_t(std::max(device.width(), 0)) * std::max(device.height(), 0),
+                    kMostSweptPixels) +
            (std::int64_t{1} << 18);
 }
 

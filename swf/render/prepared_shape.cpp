@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "swf/render/draw_budget.h"
 #include "swf/render/gradient_brush.h"
 #include "swf/render/shape_geometry.h"
 
@@ -50,6 +51,7 @@ Border borderFor(const QImage& image, const QTransform& bitmapToShape, const QRe
     if (!invertible || area.isEmpty()) return b;
     const QRectF reach = shapeToBitmap.mapRect(area);
     auto need = [](double beyond) {
+        if (std::isnan(beyond)) return 1;
         return int(std::clamp(std::ceil(beyond) + 1, 1.0, double(kMaxBorder)));
     };
     b.left = need(-reach.left());
@@ -180,6 +182,7 @@ PreparedShape prepareShape(const Shape& shape, bool windingFill, BitmapSource* b
     PreparedShape out;
     ShapeGeometry geometry = buildShapeGeometry(shape, windingFill);
     out.bounds = geometry.bounds;
+    out.tooComplex = geometry.tooComplex;
     for (auto& group : geometry.groups) {
         const StyleTable& table = shape.styles[group.table];
         for (auto& f : group.fills) {
@@ -203,10 +206,31 @@ PreparedShape prepareShape(const Shape& shape, bool windingFill, BitmapSource* b
             item.fill = prepareFill(item.line.fill ? *item.line.fill : solid, bitmaps,
                                     item.path.boundingRect().adjusted(-half, -half, half, half));
             item.pen = scalingPen(item.line, item.fill.brush);
+            out.lineReach = std::max(out.lineReach, half);
             out.items.push_back(std::move(item));
         }
     }
+    for (const PreparedItem& item : out.items) {
+        out.pathElements += item.path.elementCount() + item.seams.elementCount();
+        const FillType type = item.fill.style.type;
+        out.pixelCost = std::max(out.pixelCost, isBitmapFill(type)        ? kBitmapPixelCost
+                                                : type == FillType::Solid ? std::int64_t{1}
+                                                                          : kGradientPixelCost);
+    }
     return out;
+}
+
+std::int64_t pixelsToTint(const PreparedShape& shape, const ColorTransform& cx) {
+    if (cx.isIdentity() || cx.onlyScalesAlpha()) return 0;
+    std::int64_t pixels = 0;
+    for (const PreparedItem& item : shape.items) {
+        const PreparedFill& f = item.fill;
+        if (f.missing || !isBitmapFill(f.style.type) || (f.hasTinted && f.tintedFor == cx))
+            continue;
+        const QImage texture = f.brush.textureImage();
+        pixels += std::int64_t(texture.width()) * texture.height();
+    }
+    return pixels;
 }
 
 QBrush brushFor(const PreparedFill& fill, const ColorTransform& cx, double* opacity) {

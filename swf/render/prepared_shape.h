@@ -47,6 +47,10 @@ struct PreparedShape {
     std::vector<PreparedItem> items;  // in drawing order
     QRectF bounds;                    // twips, lines without width
     int missingBitmaps = 0;
+    bool tooComplex = false;        // over kMaxShapeEdges (shape_geometry.h): nothing to draw
+    std::int64_t pathElements = 0;  // of every path, seams included
+    std::int64_t pixelCost = 1;     // what a device pixel of it costs (see draw_budget.h)
+    double lineReach = 0;           // twips the widest stroke reaches past the paths
 };
 
 // `area` (twips) is what the fill covers: a clipped bitmap's edge pixels are made to reach it.
@@ -56,6 +60,10 @@ PreparedShape prepareShape(const Shape& shape, bool windingFill, BitmapSource* b
 // The brush of a fill under a colour transform; `opacity` receives what the painter's opacity
 // must be multiplied by (bitmaps whose transform only scales alpha keep their pixels).
 QBrush brushFor(const PreparedFill& fill, const ColorTransform& cx, double* opacity);
+
+// The pixels of bitmaps that drawing the shape under `cx` must tint first (the last tint is
+// kept, so a transform repeated from the last draw costs nothing).
+std::int64_t pixelsToTint(const PreparedShape& shape, const ColorTransform& cx);
 
 // Draws with the painter's current transform mapping the shape's twips to the device.
 void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContext& context);

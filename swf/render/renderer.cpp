@@ -15,6 +15,7 @@
 #include "swf/render/blend_modes.h"
 #include "swf/render/character_cache.h"
 #include "swf/render/display_bounds.h"
+#include "swf/render/draw_budget.h"
 #include "swf/render/filter_layer.h"
 #include "swf/render/image_painter.h"
 #include "swf/render/pool_thread.h"
@@ -73,6 +74,20 @@ struct Renderer::Impl {
     // The device pixels being drawn again, when not all: what lies wholly outside is left out.
     std::optional<QRectF> redrawArea;
     DrawnExtents extents;
+    DrawBudget budget;  // the picture's drawing work (draw_budget.h)
+
+    // Spends `units` for drawing `o`; false (counted) when the picture cannot afford it.
+    bool afford(const DisplayObject& o, std::int64_t units) {
+        if (budget.spend(units)) return true;
+        warnings.add("objects left out: the picture's drawing budget was spent", o.characterId);
+        return false;
+    }
+    // The pixels `twips` covers on the painter's device under `matrix`.
+    static std::int64_t pixelsOf(const QPainter& painter, const QTransform& matrix,
+                                 const QRectF& twips) {
+        const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+        return devicePixels(matrix.mapRect(twips), device);
+    }
 
     PaintContext paintContext(const DrawState& s) const {
         return {quality, s.colorTransform, stageScale};
@@ -162,6 +177,15 @@ void Renderer::Impl::drawList(QPainter& painter, const DisplayList& list, const 
     std::vector<Mask> masks;
     int emptyMasks = 0;  // masks in force that show nothing
     auto push = [&](Mask m) {
+        // Clipping to a path rasterizes it over the device: a mask that cannot be afforded
+        // shows nothing, rather than what it should hide.
+        if (!m.path.isEmpty() &&
+            !budget.spend(kObjectCost + m.path.elementCount() * kPathElementCost +
+                          devicePixels(m.path.boundingRect(), QRect(0, 0, painter.device()->width(),
+                                                                    painter.device()->height())))) {
+            warnings.add("masks that the drawing budget could not afford hide what they mask");
+            m.path = QPainterPath();
+        }
         painter.save();
         painter.resetTransform();
         painter.setClipPath(m.path, Qt::IntersectClip);
@@ -224,15 +248,19 @@ void Renderer::Impl::drawLayered(QPainter& painter, const DisplayObject& o, cons
                                  const std::vector<LayerFilter>& filters) {
     const QRect device(0, 0, painter.device()->width(), painter.device()->height());
     const int margin = filtersMargin(filters, device.size());
-    QRect area = own.matrix.mapRect(localBounds(o, parts->cache)).toAlignedRect();
-    area = area.adjusted(-margin, -margin, margin, margin)
-               .intersected(device.adjusted(-margin, -margin, margin, margin));
+    // Bounds can reach the ends of the coordinate range: widened and clamped to the device
+    // (and the margin the filters need around it) in floating point, then made integers.
+    const QRectF bounds =
+        own.matrix.mapRect(localBounds(o, parts->cache)).adjusted(-margin, -margin, margin, margin);
+    const QRect area = deviceRect(bounds, device.adjusted(-margin, -margin, margin, margin));
     if (area.isEmpty()) return;
     const std::int64_t pixels = std::int64_t(area.width()) * area.height();
     if (pixels > kMaxLayerPixels) {
         warnings.add("layer too large, not drawn", o.id);
         return;
     }
+    // Clearing the layer and composing it back.
+    if (!afford(o, kObjectCost + 2 * pixels)) return;
     if (redrawArea && !own.inLayer && !QRectF(area).intersects(*redrawArea)) {
         // Left out, but its filters still spend what they would of the picture's budget, so
         // that those after it draw as in a whole picture.
@@ -260,29 +288,54 @@ void Renderer::Impl::drawLayered(QPainter& painter, const DisplayObject& o, cons
 void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, const DrawState& own) {
     const Definition* d = o.definition;
     if (!d) return;
-    if (const auto* shape = std::get_if<ShapeDefinition>(d)) {
+    if (std::holds_alternative<ShapeDefinition>(*d) ||
+        std::holds_alternative<MorphShapeDefinition>(*d)) {
+        const auto* shape = std::get_if<ShapeDefinition>(d);
+        const PreparedShape& prepared =
+            shape ? parts->cache.shape(*shape)
+                  : parts->cache.morph(std::get<MorphShapeDefinition>(*d), o.ratio);
+        if (prepared.tooComplex) {
+            warnings.add("shapes with too many edges not drawn", o.characterId);
+            return;
+        }
+        const QRectF reach = prepared.bounds.adjusted(-prepared.lineReach, -prepared.lineReach,
+                                                      prepared.lineReach, prepared.lineReach);
+        if (!afford(o, kObjectCost + prepared.pathElements * kPathElementCost +
+                           pixelsOf(painter, own.matrix, reach) * prepared.pixelCost +
+                           kTintPixelCost * pixelsToTint(prepared, own.colorTransform)))
+            return;
         painter.setWorldTransform(own.matrix);
-        paintShape(painter, parts->cache.shape(*shape), paintContext(own));
-    } else if (const auto* morph = std::get_if<MorphShapeDefinition>(d)) {
-        painter.setWorldTransform(own.matrix);
-        paintShape(painter, parts->cache.morph(*morph, o.ratio), paintContext(own));
+        paintShape(painter, prepared, paintContext(own));
     } else if (std::holds_alternative<SpriteDefinition>(*d) ||
                std::holds_alternative<ButtonDefinition>(*d)) {
+        if (!afford(o, kObjectCost)) return;
         if (const DisplayList* children = o.children()) {
             EnterMovie movie(*this, o);
             drawList(painter, *children, own);
         }
     } else if (const auto* staticText = std::get_if<TextDefinition>(d)) {
+        if (!afford(o,
+                    kObjectCost + 2 * pixelsOf(painter, own.matrix, localBounds(o, parts->cache))))
+            return;
         painter.setWorldTransform(own.matrix);
         if (!parts->text.drawStaticText(painter, *staticText, paintContext(own)))
             warnings.add("static text not drawn", staticText->id);
     } else if (const auto* field = std::get_if<EditTextDefinition>(d)) {
+        if (!afford(o,
+                    kObjectCost + 2 * pixelsOf(painter, own.matrix, localBounds(o, parts->cache))))
+            return;
         painter.setWorldTransform(own.matrix);
         if (!parts->text.drawEditText(painter, *field, o, paintContext(own)))
             warnings.add("edit text not drawn", field->id);
     } else if (const auto* bitmap = std::get_if<BitmapDefinition>(d)) {
         // A bitmap placed on its own shows one pixel per 20 twips.
-        if (const QImage* image = parts->cache.bitmap(bitmap->id))
+        const QImage* image = parts->cache.bitmap(bitmap->id);
+        const std::int64_t tint = own.colorTransform.onlyScalesAlpha() || !image
+                                      ? 0
+                                      : kTintPixelCost * image->width() * image->height();
+        if (image && afford(o, kObjectCost + tint +
+                                   kBitmapPixelCost *
+                                       pixelsOf(painter, own.matrix, localBounds(o, parts->cache))))
             paintImage(painter, *image, QTransform::fromScale(20, 20) * own.matrix,
                        own.colorTransform, smoothsBitmaps(quality));
     } else if (const auto* stream = std::get_if<VideoStreamDefinition>(d)) {
@@ -293,7 +346,15 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
 void Renderer::Impl::addMaskPath(QPainterPath& out, const DisplayObject& o, const DrawState& own) {
     const Definition* d = o.definition;
     if (!d || own.nesting >= kMaxDrawNesting) return;
+    // Mask paths are built in full before they are charged as a clip (drawList): each piece
+    // is charged as it is added, so that a mask of many parts cannot cost without bound.
+    if (!afford(o, kObjectCost)) return;
     auto addShape = [&](const PreparedShape& shape) {
+        if (shape.tooComplex) {
+            warnings.add("shapes with too many edges not drawn", o.characterId);
+            return;
+        }
+        if (!afford(o, shape.pathElements * kPathElementCost)) return;
         for (const PreparedItem& item : shape.items)
             if (!item.stroke) out.addPath(own.matrix.map(item.path));
     };
@@ -362,8 +423,9 @@ void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const
                                Quality quality) {
     impl_->quality = quality;
     impl_->stageScale = std::sqrt(std::abs(view.determinant()));
-    impl_->filterBudgetLeft =
-        filterBudget(QSize(painter.device()->width(), painter.device()->height()));
+    const QSize device(painter.device()->width(), painter.device()->height());
+    impl_->filterBudgetLeft = filterBudget(device);
+    impl_->budget = DrawBudget(DrawBudget::forDevice(device));
     DrawState root;
     root.matrix = view;
     painter.save();

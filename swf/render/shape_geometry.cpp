@@ -1,7 +1,8 @@
 #include "swf/render/shape_geometry.h"
 
+#include <algorithm>
 #include <map>
-#include <unordered_map>
+#include <numeric>
 
 namespace swf::render {
 
@@ -28,17 +29,22 @@ void addEdge(QPainterPath& path, const Edge& e) {
 }
 
 // Chains a style's edges into closed contours: from any unused edge, keep taking an unused
-// edge that starts where the last one ended until the contour is back at its start. Each point
-// lists the edges starting there in order, with a cursor past those already used, so that a
-// point where thousands of edges meet costs no more than one where two do.
+// edge that starts where the last one ended until the contour is back at its start. The edges
+// are indexed by start point in flat arrays (sorted keys, and the edges in the same order), and
+// each run of edges starting at one point keeps a cursor past those already used, so that a
+// point where thousands of edges meet costs no more than one where two do, and the index costs
+// a few bytes an edge.
 QPainterPath joinContours(const std::vector<Edge>& edges, Qt::FillRule rule) {
-    struct Starts {
-        std::vector<std::size_t> edges;
-        std::size_t unused = 0;  // no edge before this one is unused
-    };
-    std::unordered_map<std::uint64_t, Starts> byStart;
-    byStart.reserve(edges.size());
-    for (std::size_t i = 0; i < edges.size(); ++i) byStart[edges[i].from.key()].edges.push_back(i);
+    std::vector<std::uint32_t> order(edges.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return edges[a].from.key() < edges[b].from.key();
+    });
+    std::vector<std::uint64_t> keys(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) keys[i] = edges[order[i]].from.key();
+    // At the first entry of each run: the first entry of the run not known to be used.
+    std::vector<std::uint32_t> unused(order.size());
+    std::iota(unused.begin(), unused.end(), 0u);
     std::vector<bool> used(edges.size(), false);
 
     QPainterPath path;
@@ -51,13 +57,14 @@ QPainterPath joinContours(const std::vector<Edge>& edges, Qt::FillRule rule) {
         addEdge(path, edges[first]);
         Point at = edges[first].to;
         while (!(at == start)) {
-            auto found = byStart.find(at.key());
-            if (found == byStart.end()) break;  // an open contour: closing it is the best guess
-            Starts& starts = found->second;
-            while (starts.unused < starts.edges.size() && used[starts.edges[starts.unused]])
-                ++starts.unused;
-            if (starts.unused == starts.edges.size()) break;
-            const std::size_t next = starts.edges[starts.unused];
+            const std::uint64_t key = at.key();
+            const auto run = std::lower_bound(keys.begin(), keys.end(), key);
+            // No edge starts here: an open contour, and closing it is the best guess.
+            if (run == keys.end() || *run != key) break;
+            std::uint32_t& cursor = unused[std::size_t(run - keys.begin())];
+            while (cursor < keys.size() && keys[cursor] == key && used[order[cursor]]) ++cursor;
+            if (cursor == keys.size() || keys[cursor] != key) break;
+            const std::size_t next = order[cursor];
             used[next] = true;
             addEdge(path, edges[next]);
             at = edges[next].to;
@@ -155,6 +162,14 @@ class GroupCollector {
 }  // namespace
 
 ShapeGeometry buildShapeGeometry(const Shape& shape, bool windingFill) {
+    const auto edges = std::count_if(
+        shape.records.begin(), shape.records.end(),
+        [](const ShapeRecord& r) { return r.type != ShapeRecord::Type::StyleChange; });
+    if (std::size_t(edges) > kMaxShapeEdges) {
+        ShapeGeometry none;
+        none.tooComplex = true;
+        return none;
+    }
     GroupCollector groups(shape, windingFill);
     groups.start(0);
     int fill0 = 0, fill1 = 0, line = 0;

@@ -34,7 +34,13 @@ struct StyleGroup {
 struct ShapeGeometry {
     std::vector<StyleGroup> groups;
     QRectF bounds;  // of every path, lines without their width
+    // More edges than kMaxShapeEdges: nothing was built.
+    bool tooComplex = false;
 };
+
+// Shapes with more edges than this are not drawn: building and rasterizing them would cost
+// seconds and hundreds of megabytes.
+constexpr std::size_t kMaxShapeEdges = std::size_t{1} << 18;
 
 ShapeGeometry buildShapeGeometry(const Shape& shape, bool windingFill = false);
 

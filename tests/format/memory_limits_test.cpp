@@ -113,6 +113,13 @@ TEST(MemoryLimits, ShapeRecordsCountAgainstTheBudget) {
     EXPECT_EQ(shape->shape.records.size(), 200001u);  // and the first move
 }
 
+TEST(MemoryLimits, ShapesOfMoreRecordsThanAnyDrawingAffordsAreDropped) {
+    const Movie m = parseMovie(fuzzing::edgeFloodMovie(int(kMaxShapeRecords), false));
+    EXPECT_EQ(m.dictionary.size(), 0u);
+    EXPECT_TRUE(hasWarning(m, "DefineShape3 dropped: more than 1048576 shape records"));
+    EXPECT_EQ(m.timeline.frames.size(), 1u);  // the rest of the movie is read
+}
+
 TEST(MemoryLimits, WarningsStopAtTheLimitWithACount) {
     // 3,000 definitions of the same id, each warned about.
     MovieBuilder b;
