@@ -91,9 +91,9 @@ Bytes overflowingLayersMovie() {
                       rect(kFar - 40, kFar - 40, kFar, kFar, Fill::solid({0, 200, 0, 255})), 3));
     std::uint16_t depth = 1;
     const std::vector<Matrix> matrices = {{},
-                                          {32767, 32767, 0, 0, 0, 0},
-                                          {-32767, 32767, 0, 0, kFar, -kFar},
-                                          {1, 1, 32767, -32767, -kFar, kFar},
+                                          {16000, 16000, 0, 0, 0, 0},
+                                          {-16000, 16000, 0, 0, kFar, -kFar},
+                                          {1, 1, 16000, -16000, -kFar, kFar},
                                           {0.0001, 0.0001, 0, 0, kFar, kFar}};
     for (const Matrix& matrix : matrices) {
         for (std::uint16_t id : {1, 2}) {

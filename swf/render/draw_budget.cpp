@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::int64_t kPixelShare = 64;
 constexpr std::int64_t kMaxDeviceShare = std::int64_t{1} << 29;
-constexpr std::int64_t kBaseUnits = std::int64_t{1} << 26;
+constexpr std::int64_t kBaseUnits = std::int64_t{1} << 24;
 
 }  // namespace
 

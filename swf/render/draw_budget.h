@@ -31,7 +31,7 @@ constexpr std::int64_t kTintPixelCost = 8;
 
 class DrawBudget {
   public:
-    // Sixty-four times the device's pixels, within bounds, and 64M units that any view gets.
+    // Sixty-four times the device's pixels, within bounds, and 16M units that any view gets.
     static std::int64_t forDevice(QSize device);
 
     explicit DrawBudget(std::int64_t units = 0) : left_(units) {}

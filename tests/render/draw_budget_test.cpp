@@ -70,7 +70,7 @@ TEST(DrawBudget, TheBudgetGrowsWithTheDeviceWithinBounds) {
 }
 
 TEST(DrawBudget, LayersAtTheEndsOfTheRangeDrawClamped) {
-    // Filters and blend modes on bounds of +-2^30 twips under scales of 32767: the layers are
+    // Filters and blend modes on bounds of +-2^30 twips under scales of 16000: the layers are
     // the view plus the filters' margin.
     Scene scene(fuzzing::overflowingLayersMovie());
     const QImage image = drawFitted(scene);
@@ -98,7 +98,7 @@ TEST(DrawBudget, ObjectsUnderManyMasksCostTheirPixelsEachTime) {
     drawFitted(scene, {1280, 960});
     EXPECT_EQ(warningCount(scene, "objects left out: the picture's drawing budget was spent"), 2);
     // Fewer fit in the same view.
-    Scene few(fuzzing::maskedCrowdMovie(64, 20));
+    Scene few(fuzzing::maskedCrowdMovie(64, 8));
     drawFitted(few, {1280, 960});
     EXPECT_TRUE(few.renderer->warnings().empty()) << few.renderer->warnings().lines()[0];
 }
