@@ -66,9 +66,11 @@ fuzz() {
     mkdir -p "$corpus"
     [ -x build/bin/quelmar-fuzz-seeds ] && build/bin/quelmar-fuzz-seeds "$corpus"
     echo "Fuzzing $name for ${seconds}s"
-    # A finding is written to build-fuzz/findings and its report printed in full.
+    # A finding is written to build-fuzz/findings and its report printed in full. The limits
+    # are low enough that an input costing seconds or a gigabyte counts as a finding too, not
+    # only a crash (the sanitizers make a run two to three times slower and bigger).
     mkdir -p build-fuzz/findings
-    if ! "$fuzzer" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    if ! "$fuzzer" -seed="$seed" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 -max_len=65536 \
       -artifact_prefix=build-fuzz/findings/"$name"- "$corpus" fuzz/regressions/"${name%_fuzzer}" \
       >build-fuzz/"$name".log 2>&1; then
       grep -v '^#[0-9]' build-fuzz/"$name".log | tail -n 80

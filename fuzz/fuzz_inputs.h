@@ -14,10 +14,12 @@
 
 namespace swf::fuzzing {
 
-// Small enough that a fuzzer never trips its memory limit on an honest cap.
+// Small enough that a fuzzer never trips its memory limit on an honest cap: what trips it is
+// memory spent past the caps, which is what the limit is there to find.
 inline ReadLimits fuzzLimits() {
     ReadLimits l;
     l.maxFileSize = std::size_t{64} << 20;
+    l.maxMovieMemory = std::size_t{64} << 20;
     return l;
 }
 
