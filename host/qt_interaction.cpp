@@ -7,15 +7,47 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStringList>
 
 namespace host {
 
+QString breakableText(const QString& text, int longest) {
+    constexpr QChar kZeroWidthSpace(0x200B);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace()) ++end;
+        const QStringView word = QStringView(text).mid(start, end - start);
+        if (word.size() <= longest) {
+            out += word;
+        } else {
+            int sinceBreak = 0;
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                const QChar c = word[i];
+                out += c;
+                const bool last = i + 1 == word.size();
+                if (!last &&
+                    (c == '/' || c == '\\' || c == '?' || c == '&' || ++sinceBreak >= longest)) {
+                    out += kZeroWidthSpace;
+                    sinceBreak = 0;
+                }
+            }
+        }
+        while (end < text.size() && text[end].isSpace()) out += text[end++];
+        start = end;
+    }
+    return out;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxRequest& request) {
+    return std::make_unique<QMessageBox>(
+        request.icon == kIconCritical ? QMessageBox::Critical : QMessageBox::NoIcon,
+        request.caption, breakableText(request.text), QMessageBox::Ok, frameWindow());
+}
+
 void QtInteraction::messageBox(const MessageBoxRequest& request) {
-    QMessageBox box(request.icon == kIconCritical ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    request.caption, request.text, QMessageBox::Ok, frameWindow());
-    box.exec();
+    makeMessageBox(request)->exec();
 }
 
 void QtInteraction::beep() {
@@ -49,7 +81,7 @@ bool QtInteraction::showHelp(const HelpRequest& request) {
 }
 
 bool QtInteraction::askYesNo(const QuestionRequest& request) {
-    QMessageBox box(QMessageBox::Question, request.caption, request.text,
+    QMessageBox box(QMessageBox::Question, request.caption, breakableText(request.text),
                     QMessageBox::Yes | QMessageBox::No, frameWindow());
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -1,11 +1,16 @@
 #include "runtime_fixture.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
+
+#include "host/qt_interaction.h"
 
 namespace hosttest {
 namespace {
@@ -100,6 +105,39 @@ TEST_F(RuntimeTest, MessageBoxesWithoutACaptionShowTheApplicationTitle) {
     EXPECT_EQ(people.messageBoxes[1].caption, "Error");
     host::Beep();
     EXPECT_EQ(people.beeps, 1);
+}
+
+TEST_F(RuntimeTest, AVeryLongNameWrapsInsideTheScreen) {
+    // A missing file named by 1,000 characters: the box stays within the screen, the whole
+    // name still in it.
+    QString name = "/home/user/";
+    while (name.size() < 1000) name += "movies_from_the_web_archive/";
+    const QString text = "File not found: '" + name + "intro.swf'";
+    const auto box = host::makeMessageBox({text, host::kIconCritical, "Quelmar"});
+    box->show();
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_LT(box->width(), std::min(screenWidth, 1000));
+    QString shown = box->text();
+    EXPECT_EQ(shown.remove(QChar(0x200B)), text);
+    EXPECT_GT(box->findChild<QLabel*>("qt_msgbox_label")->height(),
+              3 * box->fontMetrics().height());
+}
+
+TEST(BreakableText, BreaksOnlyLongWordsAfterSeparatorsOrAtTheirLength) {
+    const QChar z(0x200B);
+    struct Case {
+        QString in, out;
+        int longest;
+    } cases[] = {
+        {"Short words stay as / they are.", "Short words stay as / they are.", 5},
+        {"at '/a/b  end", "at '/a/b  end", 5},
+        {"x " + QString(12, 'a'), "x " + QString(5, 'a') + z + QString(5, 'a') + z + "aa", 5},
+        {"'/abc/defg/'", QString("'/") + z + "abc/" + z + "defg/" + z + "'", 5},
+        {"http://h.test/p?a=1&b=2",
+         QString("http:/") + z + "/" + z + "h.test/" + z + "p?" + z + "a=1&" + z + "b=2", 8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::breakableText(c.in, c.longest), c.out) << c.in.toStdString();
 }
 
 }  // namespace
