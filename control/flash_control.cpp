@@ -27,10 +27,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace control {
 
 namespace {
+// What a person reads when the engine gives up on a movie; running out of memory is said in
+// words rather than by the exception's name.
+QString engineFailure(const QString& doing, const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return movieMemoryMessage();
+    return doing + QString::fromUtf8(e.what());
+}
+
 const DispValue& onlyArgument(DispId id, const std::vector<DispValue>& args) {
     if (args.size() != 1)
         throw host::RuntimeError(
@@ -270,6 +278,7 @@ void FlashControl::openMovie(const QString& text) {
         case MovieSource::Kind::File: {
             swf::ReadLimits limits;
             limits.maxFileSize = static_cast<std::size_t>(fetchLimits_.maxBytes);
+            limits.maxMovieMemory = fetchLimits_.maxMovieMemory;
             std::shared_ptr<const swf::Movie> movie = readMovieFile(source.path, limits);
             info_ = movieInfo(*movie, source.path);
             startPlayer(std::move(movie));
@@ -440,7 +449,7 @@ void FlashControl::onFramesArrived() {
         }
     } catch (const std::exception& e) {
         // Arriving frames run the movie's first scripts; nothing thrown may reach the event loop.
-        stopWithMessage(QStringLiteral("The movie cannot be played on: %1").arg(e.what()));
+        stopWithMessage(engineFailure("The movie cannot be played on: ", e));
         return;
     }
     reschedule();
@@ -492,7 +501,7 @@ void FlashControl::tick() {
         step();
     } catch (const std::exception& e) {
         // A movie that breaks the engine ends with a message rather than taking the program.
-        stopWithMessage(QStringLiteral("The movie cannot be played on: %1").arg(e.what()));
+        stopWithMessage(engineFailure("The movie cannot be played on: ", e));
     }
 }
 
@@ -595,9 +604,10 @@ void FlashControl::paintEvent(QPaintEvent*) {
                 if (!notice.isEmpty()) paintMovieNotice(painter, QRectF(rect()), notice);
             } catch (const std::exception& e) {
                 painter.end();
-                QTimer::singleShot(0, this, [this, what = QString::fromUtf8(e.what())] {
-                    stopWithMessage("The movie cannot be drawn: " + what);
-                });
+                QTimer::singleShot(0, this,
+                                   [this, what = engineFailure("The movie cannot be drawn: ", e)] {
+                                       stopWithMessage(what);
+                                   });
             }
             return;
     }

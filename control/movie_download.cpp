@@ -2,15 +2,16 @@
 
 #include "control/movie_file.h"
 
+#include <new>
 #include <span>
 
 namespace control {
 
 MovieDownload::MovieDownload(const QUrl& url, const MovieFetchLimits& limits, QObject* parent)
     : QObject(parent), url_(url), fetcher_(this) {
-    swf::ReadLimits readLimits;
-    readLimits.maxFileSize = static_cast<std::size_t>(limits.maxBytes);
-    stream_ = std::make_shared<swf::MovieStream>(readLimits);
+    readLimits_.maxFileSize = static_cast<std::size_t>(limits.maxBytes);
+    readLimits_.maxMovieMemory = limits.maxMovieMemory;
+    stream_ = std::make_shared<swf::MovieStream>(readLimits_);
     fetcher_.setLimits(limits);
     connect(&fetcher_, &MovieFetcher::progress, this, [this](qint64 received, qint64 total) {
         received_ = received;
@@ -50,8 +51,15 @@ void MovieDownload::onData(const QByteArray& bytesSoFar) {
     } catch (const swf::FormatError& e) {
         fail(notAMovie(notAMovieReason(e)));
         return;
+    } catch (const std::bad_alloc&) {
+        failOutOfMemory();
+        return;
     }
     fed_ = bytesSoFar.size();
+    if (stream_->done() && stream_->framesLoaded() == 0 && stream_->movie().outOfMemory) {
+        failOutOfMemory();  // not one frame fits: nothing to play
+        return;
+    }
     if (!movie_ && stream_->headerReady())
         movie_ = std::shared_ptr<const swf::Movie>(stream_, &stream_->movie());
     if (framesLoaded() > framesSignalled_ || (stream_->done() && !complete_)) {
@@ -69,10 +77,27 @@ void MovieDownload::onFinished(const QByteArray& bytes) {
         fail(notAMovie(fed_ == 0 ? "it is too short" : "the header is cut short"));
         return;
     }
-    stream_->finish();
+    try {
+        stream_->finish();
+    } catch (const std::bad_alloc&) {
+        failOutOfMemory();
+        return;
+    }
+    if (stream_->framesLoaded() == 0 && stream_->movie().outOfMemory) {
+        failOutOfMemory();
+        return;
+    }
     framesSignalled_ = framesLoaded();
     complete_ = true;
     emit framesArrived();
+}
+
+void MovieDownload::failOutOfMemory() {
+    // What the stream built goes now, not when the download is deleted; a player still holding
+    // the movie lets go of it when it hears of the failure.
+    movie_.reset();
+    stream_ = std::make_shared<swf::MovieStream>(readLimits_);
+    fail(movieMemoryMessage());
 }
 
 void MovieDownload::fail(const QString& message) {

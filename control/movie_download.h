@@ -43,9 +43,11 @@ class MovieDownload : public QObject {
     void onData(const QByteArray& bytesSoFar);
     void onFinished(const QByteArray& bytes);
     void fail(const QString& message);
+    void failOutOfMemory();
     QString notAMovie(const QString& reason) const;
 
     QUrl url_;
+    swf::ReadLimits readLimits_;
     MovieFetcher fetcher_;
     std::shared_ptr<swf::MovieStream> stream_;
     std::shared_ptr<const swf::Movie> movie_;

@@ -61,9 +61,7 @@ bool MovieFetcher::isWebAddress(const QString& text) {
 }
 
 std::optional<QString> MovieFetcher::webAddressProblem(const QUrl& url) {
-    if (!url.isValid())
-        return QStringLiteral("\"%1\" is not a valid web address: %2")
-            .arg(url.toString(), url.errorString());
+    if (!url.isValid()) return QStringLiteral("The address is not a valid web address.");
     QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return QStringLiteral(
@@ -73,6 +71,28 @@ std::optional<QString> MovieFetcher::webAddressProblem(const QUrl& url) {
     if (url.host().isEmpty())
         return QStringLiteral("The address \"%1\" names no host.").arg(addressText(url));
     return std::nullopt;
+}
+
+std::optional<QString> MovieFetcher::webAddressProblem(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (url.isValid()) return webAddressProblem(url);
+    // Qt's own reason is written for programmers; the part at fault is found here instead.
+    static const QRegularExpression authority(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://(?:[^/?#@]*@)?(\\[[^\\]]*\\]|[^/?#:]*)"
+                       "(?::([^/?#]*))?"));
+    const QRegularExpressionMatch parts = authority.match(trimmed);
+    const QString shown = trimmed.size() > 200 ? trimmed.left(200) + QChar(0x2026) : trimmed;
+    if (parts.hasMatch()) {
+        const QString port = parts.captured(2);
+        const bool digits =
+            std::all_of(port.begin(), port.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+        if (!port.isEmpty() && (!digits || port.size() > 5 || port.toUInt() > 65535))
+            return QStringLiteral("The address \"%1\" has an invalid port.").arg(shown);
+        if (!QUrl(QStringLiteral("http://") + parts.captured(1), QUrl::StrictMode).isValid())
+            return QStringLiteral("The address \"%1\" has an invalid host name.").arg(shown);
+    }
+    return QStringLiteral("The address \"%1\" is not a valid web address.").arg(shown);
 }
 
 void MovieFetcher::start(const QUrl& url) {

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -25,6 +26,8 @@ namespace control {
 struct MovieFetchLimits {
     // The largest movie accepted; the control passes the format library's read cap here.
     qint64 maxBytes = qint64{512} * 1024 * 1024;
+    // The most memory the decoded movie may take (the format library's maxMovieMemory).
+    std::size_t maxMovieMemory = std::size_t{512} * 1024 * 1024;
     int maxRedirects = 8;
     // Time allowed from sending a request to the start of its answer.
     std::chrono::milliseconds connectTimeout = std::chrono::seconds(20);
@@ -55,6 +58,9 @@ class MovieFetcher : public QObject {
     static bool isWebAddress(const QString& text);
     // Why the address cannot be fetched, or nothing when it can (http or https with a host).
     static std::optional<QString> webAddressProblem(const QUrl& url);
+    // The same for an address as typed or written in a movie; one that is not a valid address
+    // at all is named as written, with the part that is wrong where that can be told.
+    static std::optional<QString> webAddressProblem(const QString& text);
 
     void setLimits(const MovieFetchLimits& limits) { limits_ = limits; }
     const MovieFetchLimits& limits() const { return limits_; }

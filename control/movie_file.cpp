@@ -6,9 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <new>
 #include <span>
 
 namespace control {
+
+namespace {
+constexpr int kOutOfMemory = 7;  // the runtime's "Out of memory"
+}  // namespace
 
 MovieInfo movieInfo(const swf::Movie& movie, const QString& path) {
     MovieInfo info;
@@ -24,6 +29,10 @@ MovieInfo movieInfo(const swf::Movie& movie, const QString& path) {
     if (movie.background)
         info.background = QColor(movie.background->r, movie.background->g, movie.background->b);
     return info;
+}
+
+QString movieMemoryMessage() {
+    return QStringLiteral("This movie needs more memory than Quelmar allows a movie.");
 }
 
 QString notAMovieReason(const swf::FormatError& error) {
@@ -76,14 +85,25 @@ std::shared_ptr<const swf::Movie> readMovieFile(const QString& path,
         throw host::RuntimeError(
             host::RuntimeError::kPathFileAccessError,
             "Path/File access error: '" + path + "' (" + in.errorString() + ")");
+    const auto outOfMemory = [&] {
+        return host::RuntimeError(
+            kOutOfMemory,
+            "Out of memory: '" + path + "' could not be opened. " + movieMemoryMessage());
+    };
+    std::shared_ptr<const swf::Movie> movie;
     try {
-        return std::make_shared<const swf::Movie>(
+        movie = std::make_shared<const swf::Movie>(
             swf::parseMovie(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                       static_cast<std::size_t>(bytes.size())),
                             limits));
     } catch (const swf::FormatError& e) {
         throw notAMovieError(path, notAMovieReason(e));
+    } catch (const std::bad_alloc&) {
+        throw outOfMemory();  // unwinding has freed what the decoder built
     }
+    if (movie->outOfMemory && movie->timeline.frames.empty())
+        throw outOfMemory();  // not one frame fits: nothing to play
+    return movie;
 }
 
 }  // namespace control

@@ -29,12 +29,16 @@ struct MovieInfo {
 };
 
 // Reads and decodes a movie file. A missing, unreadable, oversized or non-SWF file raises a
-// runtime error whose description names the file and the reason.
+// runtime error whose description names the file and the reason; so does a movie that runs out
+// of memory while it is decoded (Out of memory, with all it had built freed).
 std::shared_ptr<const swf::Movie> readMovieFile(const QString& path,
                                                 const swf::ReadLimits& limits = {});
 
 // The summary of a decoded movie the control offers; `path` names where it came from.
 MovieInfo movieInfo(const swf::Movie& movie, const QString& path);
+
+// What a person is told when a movie needed more memory than it may have (or than there was).
+QString movieMemoryMessage();
 
 // Why bytes named `name` are not a movie, for a decoding failure.
 QString notAMovieReason(const swf::FormatError& error);

@@ -45,8 +45,8 @@ struct MovieLoader::Job {
 std::variant<MovieAddress, QString> movieAddress(const QString& pathOrUrl) {
     MovieAddress m;
     if (MovieFetcher::isWebAddress(pathOrUrl)) {
+        if (auto problem = MovieFetcher::webAddressProblem(pathOrUrl)) return *problem;
         const QUrl url(pathOrUrl.trimmed(), QUrl::StrictMode);
-        if (auto problem = MovieFetcher::webAddressProblem(url)) return *problem;
         m.url = url;
         m.origin = swf::loading::webOrigin(url.scheme().toStdString(), url.host().toStdString(),
                                            url.port(), url.path().toStdString());

@@ -9,9 +9,9 @@ MovieSource movieSource(const QString& text) {
     MovieSource source;
     if (text.isEmpty()) return source;
     if (MovieFetcher::isWebAddress(text)) {
-        const QUrl url(text.trimmed(), QUrl::StrictMode);
-        if (const auto problem = MovieFetcher::webAddressProblem(url))
+        if (const auto problem = MovieFetcher::webAddressProblem(text))
             throw host::RuntimeError(host::RuntimeError::kBadFileName, *problem);
+        const QUrl url(text.trimmed(), QUrl::StrictMode);
         source.kind = MovieSource::Kind::Web;
         source.url = url;
         return source;

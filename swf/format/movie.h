@@ -124,6 +124,9 @@ struct Movie {
     std::map<std::uint16_t, std::size_t> tagCounts;  // by tag code, sprites' tags included
     std::size_t unknownTags = 0;
     std::vector<Warning> warnings;
+    // Decoding stopped at ReadLimits::maxMovieMemory: what came before is whole, the rest is
+    // left out (and a warning says where).
+    bool outOfMemory = false;
 
     bool isActionScript3() const { return attributes.actionScript3; }
 };

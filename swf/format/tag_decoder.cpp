@@ -99,6 +99,7 @@ bool TagDecoder::decodeMainTag(const TagHeader& h, std::span<const std::uint8_t>
     } catch (const FormatError& e) {
         if (e.kind() != ErrorKind::TooLarge) throw;
         // Out of memory budget: what is whole stays, nothing more is decoded.
+        movie_.outOfMemory = true;
         warn(offset, tagLabel(h.code) + " and everything after it left out: " + e.detail());
         finishMainTimeline();
         return false;

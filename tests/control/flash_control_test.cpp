@@ -70,10 +70,15 @@ TEST_F(FlashControlTest, UnusableSourcesRaiseErrorsNamingTheFileAndTheReason) {
     for (std::size_t i = 9; i < damaged.size(); ++i) damaged[i] ^= 0x5A;
     const QString broken = write("broken.swf", damaged);
     const QString empty = write("empty.swf", QByteArray());
+    // Its first frame keeps 100 KB of script bytes, against a budget of 64 KB.
+    const QString hungry = write(
+        "hungry.swf",
+        MovieBuilder().tag(swf::testing::kDoAction, Bytes(100'000, 0x07)).showFrame().build());
     struct Case {
         QString source;
         int number;
         QStringList mentions;
+        std::size_t movieMemory = 0;  // the control's memory budget for the movie, if not 0
     };
     const Case cases[] = {
         {dir.filePath("missing.swf"), host::RuntimeError::kFileNotFound, {"missing.swf"}},
@@ -87,10 +92,22 @@ TEST_F(FlashControlTest, UnusableSourcesRaiseErrorsNamingTheFileAndTheReason) {
         {"ftp://example.org/a.swf", host::RuntimeError::kBadFileName, {"ftp", "example.org"}},
         {"mailto:someone@example.org", host::RuntimeError::kBadFileName, {"mailto"}},
         {"http:///a.swf", host::RuntimeError::kBadFileName, {"no host"}},
+        {"http://127.0.0.1:99999/a.swf",
+         host::RuntimeError::kBadFileName,
+         {"\"http://127.0.0.1:99999/a.swf\" has an invalid port."}},
+        {hungry,
+         7,
+         {"hungry.swf", "This movie needs more memory than Quelmar allows a movie."},
+         64'000},
         {"file://server/share/a.swf", host::RuntimeError::kFileNotFound, {"//server/share/a.swf"}},
     };
     for (const Case& c : cases) {
         FlashControl control;
+        if (c.movieMemory) {
+            control::MovieFetchLimits limits;
+            limits.maxMovieMemory = c.movieMemory;
+            control.setFetchLimits(limits);
+        }
         try {
             control.put(DispId::Movie, c.source);
             ADD_FAILURE() << "no error for " << c.source.toStdString();

@@ -125,10 +125,18 @@ TEST_F(FlashControlWeb, FailuresAreDrawnAsAClearMessage) {
     server.serve("/page.swf", HttpRoute().withBody("<html><body>Not here</body></html>"));
     server.serve("/damaged.swf", HttpRoute().withBody(QByteArray("FWS\x08\xff\xff\xff\x7f", 8)));
     server.serve("/short.swf", HttpRoute().withBody("FW"));
+    // Its first frame keeps 100 KB of script bytes, against a budget of 64 KB.
+    const swf::testing::Bytes hungry =
+        swf::testing::MovieBuilder()
+            .tag(swf::testing::kDoAction, swf::testing::Bytes(100'000, 0x07))
+            .showFrame()
+            .build();
+    server.serve("/hungry.swf", HttpRoute().withBody(control::testing::toByteArray(hungry)));
     struct Case {
         QByteArray path;
         QString mentions;
         qint64 cap = 0;
+        std::size_t movieMemory = 0;
     };
     const Case cases[] = {
         {"/missing.swf", "404"},
@@ -138,14 +146,16 @@ TEST_F(FlashControlWeb, FailuresAreDrawnAsAClearMessage) {
         {"/page.swf", "not a Flash movie"},
         {"/damaged.swf", "not a Flash movie"},
         {"/short.swf", "not a Flash movie"},
+        {"/hungry.swf", "This movie needs more memory than Quelmar allows a movie.", 0, 64'000},
     };
     for (const Case& c : cases) {
         FlashControl failing;
         failing.resize(400, 300);
         failing.show();
-        if (c.cap > 0) {
+        if (c.cap > 0 || c.movieMemory > 0) {
             control::MovieFetchLimits limits;
-            limits.maxBytes = c.cap;
+            if (c.cap > 0) limits.maxBytes = c.cap;
+            if (c.movieMemory > 0) limits.maxMovieMemory = c.movieMemory;
             failing.setFetchLimits(limits);
         }
         failing.put(DispId::Movie, server.url(c.path).toString());

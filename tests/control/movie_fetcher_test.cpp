@@ -322,6 +322,42 @@ TEST_F(MovieFetcherTest, OtherSchemesAreRefusedWithAReason) {
     EXPECT_TRUE(record.failure->contains("only http and https"));
 }
 
+TEST(MovieFetcherAddress, InvalidAddressesAreNamedWithTheirFault) {
+    struct Case {
+        const char* text;
+        const char* problem;  // nullptr: accepted
+    };
+    for (const Case& c : {
+             Case{"http://127.0.0.1:99999/m.swf",
+                  "The address \"http://127.0.0.1:99999/m.swf\" has an invalid port."},
+             Case{"http://user@a.test:8o/m.swf",
+                  "The address \"http://user@a.test:8o/m.swf\" has an invalid port."},
+             Case{"https://[::1]:65536/",
+                  "The address \"https://[::1]:65536/\" has an invalid port."},
+             Case{"http://a b.test/m.swf",
+                  "The address \"http://a b.test/m.swf\" has an invalid host name."},
+             Case{"  http://a.test:8080/m.swf ", nullptr},
+             Case{"http://[::1]:80/m.swf", nullptr},
+             Case{"ftp://a.test:21/m.swf",
+                  "The address \"ftp://a.test:21/m.swf\" uses the ftp: scheme; only http and "
+                  "https addresses can be loaded."},
+         }) {
+        const auto problem = MovieFetcher::webAddressProblem(QString::fromLatin1(c.text));
+        if (!c.problem) {
+            EXPECT_FALSE(problem) << c.text << ": " << problem->toStdString();
+            continue;
+        }
+        ASSERT_TRUE(problem) << c.text;
+        EXPECT_EQ(problem->toStdString(), c.problem);
+    }
+    // A very long address is shortened, not shown whole.
+    const QString longOne = "http://a.test:x/" + QString(5000, 'p');
+    const auto problem = MovieFetcher::webAddressProblem(longOne);
+    ASSERT_TRUE(problem);
+    EXPECT_LT(problem->size(), 300);
+    EXPECT_TRUE(problem->endsWith(QString(QChar(0x2026)) + "\" has an invalid port."));
+}
+
 TEST(MovieFetcherAddress, TellsWebAddressesFromLocalPaths) {
     struct Case {
         const char* text;

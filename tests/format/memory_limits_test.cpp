@@ -65,6 +65,7 @@ TEST(MemoryLimits, AFloodOfFramesIsCutOffWithoutInflatingTheRest) {
     // Inflating stopped soon after the last frame kept (within one slice of input).
     EXPECT_LT(m.actualLength, 8u << 20);
     EXPECT_FALSE(hasWarning(m, "fewer than"));
+    EXPECT_FALSE(m.outOfMemory) << "refused for its count, not its memory";
     EXPECT_LT(took, std::chrono::seconds(5));
 }
 
@@ -93,8 +94,11 @@ TEST(MemoryLimits, TheBudgetStopsDecodingAndKeepsWhatCameBefore) {
                                "DoAction and everything after it left out: the movie needs "
                                "more than the 1 MiB of memory a movie may use"))
             << streamed;
+        EXPECT_TRUE(m.outOfMemory) << streamed;
     }
-    EXPECT_EQ(parseMovie(file).timeline.frames.size(), 400u);  // the default budget holds it
+    const Movie whole = parseMovie(file);  // the default budget holds it
+    EXPECT_EQ(whole.timeline.frames.size(), 400u);
+    EXPECT_FALSE(whole.outOfMemory);
 }
 
 TEST(MemoryLimits, ShapeRecordsCountAgainstTheBudget) {
@@ -106,6 +110,7 @@ TEST(MemoryLimits, ShapeRecordsCountAgainstTheBudget) {
     EXPECT_EQ(cut.dictionary.size(), 0u);
     EXPECT_TRUE(hasWarning(cut, "DefineShape3 and everything after it left out"));
     EXPECT_TRUE(cut.timeline.frames.empty());
+    EXPECT_TRUE(cut.outOfMemory);
 
     const Movie whole = parseMovie(file);
     const auto* shape = whole.dictionary.get<ShapeDefinition>(1);
