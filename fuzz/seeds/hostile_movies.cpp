@@ -1,5 +1,7 @@
 #include "fuzz/seeds/hostile_movies.h"
 
+#include <algorithm>
+
 #include "render_tags.h"
 #include "timeline_tags.h"
 
@@ -56,7 +58,11 @@ Bytes frameFloodMovie(int showFrames, int declaredFrames, std::int64_t declaredL
     MovieBuilder m = stage();
     m.frameCount(declaredFrames);
     if (declaredLength >= 0) m.declaredLength(declaredLength);
-    for (int i = 0; i < showFrames; ++i) m.showFrame();
+    // ShowFrame tags written whole: short headers of code 1 and no body, two bytes each.
+    Bytes frames(2 * std::size_t(std::max(showFrames, 0)));
+    for (std::size_t i = 0; i < frames.size(); i += 2)
+        frames[i] = static_cast<std::uint8_t>(kShowFrame << 6);
+    m.raw(frames);
     return m.build();
 }
 
