@@ -5,7 +5,8 @@
 //
 //   quelmar-bench --benchmark_filter=Hostile
 //
-// peak_MB is the child's largest resident size, file_KB the movie's size on disk.
+// peak_MB is the child's largest resident size, cpu_s its processor time (what a busy machine
+// does not inflate as it does the wall time), file_KB the movie's size on disk.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -28,7 +29,7 @@ using namespace swf::testing;
 using swf::fuzzing::frameFloodMovie;
 
 struct Run {
-    double seconds = 0, peakMb = 0;
+    double seconds = 0, cpuSeconds = 0, peakMb = 0;
     int exitCode = -1;
 };
 
@@ -54,6 +55,8 @@ Run runRender(const std::filesystem::path& movie, const std::vector<std::string>
     Run run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peakMb = double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
@@ -84,6 +87,7 @@ void runHostile(benchmark::State& state, const std::function<Bytes()>& make,
     if (run.exitCode < 0) state.SkipWithError("quelmar-render was killed");
     state.counters["file_KB"] = double(size) / 1024.0;
     state.counters["peak_MB"] = run.peakMb;
+    state.counters["cpu_s"] = run.cpuSeconds;
     state.counters["exit"] = run.exitCode;
     state.counters["goal_s"] = 3;
     state.counters["goal_MB"] = 300;
@@ -110,6 +114,9 @@ HOSTILE_BENCHMARK(TenMillionEdges, [] { return swf::fuzzing::edgeFloodMovie(10'0
                   {});
 HOSTILE_BENCHMARK(MillionEdges, [] { return swf::fuzzing::edgeFloodMovie(1'000'000, false); }, {});
 HOSTILE_BENCHMARK(MillionCurves, [] { return swf::fuzzing::edgeFloodMovie(1'000'000, true); }, {});
+// As many such shapes as fit in a megabyte: what the memory budget bounds.
+HOSTILE_BENCHMARK(ManyMillionEdgeShapes,
+                  [] { return swf::fuzzing::edgeFloodMovie(1'000'000, false, 400); }, {});
 // Frames whose drawing once took seconds.
 HOSTILE_BENCHMARK(MaskedCrowd, [] { return swf::fuzzing::maskedCrowdMovie(64, 20'000); }, {});
 HOSTILE_BENCHMARK(ConvolutionCrowd, [] { return swf::fuzzing::convolutionCrowdMovie(64); },

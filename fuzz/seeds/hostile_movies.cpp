@@ -66,7 +66,7 @@ Bytes frameFloodMovie(int showFrames, int declaredFrames, std::int64_t declaredL
     return m.build();
 }
 
-Bytes edgeFloodMovie(int edges, bool curves) {
+Bytes edgeFloodMovie(int edges, bool curves, int shapes) {
     MovieBuilder m = stage();
     ShapeDesc s;
     s.fills = {Fill::solid({30, 90, 200, 255})};
@@ -81,8 +81,15 @@ Bytes edgeFloodMovie(int edges, bool curves) {
         else
             s.lineBy(1, 0);
     }
-    m.tag(kDefineShape3, defineShape(1, {0, kW, 0, kH}, s, 3));
-    m.tag(kPlaceObject2, placeObject(placed(1, 1)));
+    const Bytes shape = defineShape(1, {0, kW, 0, kH}, s, 3);
+    for (int i = 0; i < shapes && i < 65535; ++i) {
+        const auto id = std::uint16_t(1 + i);
+        Bytes numbered = shape;  // the same records under the next id
+        numbered[0] = std::uint8_t(id);
+        numbered[1] = std::uint8_t(id >> 8);
+        m.tag(kDefineShape3, numbered);
+        m.tag(kPlaceObject2, placeObject(placed(id, id)));
+    }
     m.showFrame();
     return m.build();
 }

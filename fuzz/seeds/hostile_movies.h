@@ -20,8 +20,9 @@ using NamedInput = std::pair<std::string, swf::testing::Bytes>;
 // `declaredFrames`; `declaredLength` < 0 declares the true length.
 swf::testing::Bytes frameFloodMovie(int showFrames, int declaredFrames,
                                     std::int64_t declaredLength = -1);
-// One DefineShape3 of `edges` short edges (straight, or curves), placed once.
-swf::testing::Bytes edgeFloodMovie(int edges, bool curves);
+// `shapes` DefineShape3 tags of `edges` short edges each (straight, or curves), each placed
+// once.
+swf::testing::Bytes edgeFloodMovie(int edges, bool curves, int shapes = 1);
 // Objects with filters and blend modes whose bounds reach the ends of the twip range, under
 // matrices that scale them further.
 swf::testing::Bytes overflowingLayersMovie();

@@ -12,6 +12,12 @@ struct ReadLimits {
     // The most memory the decoded movie may take: the bytes it keeps and every structure built
     // from them (see memory_budget.h). Past it decoding stops, keeping what came before.
     std::size_t maxMovieMemory = std::size_t{512} * 1024 * 1024;
+    // Within that, the budget grows with the file's bytes as stored (compressed, if it is):
+    // movieMemoryBase plus movieMemoryPerByte for each byte read so far. A small file of
+    // records that compress to almost nothing (a million one-twip edges take 2 KB) so gets a
+    // small budget, while a large movie gets the whole of maxMovieMemory.
+    std::size_t movieMemoryBase = std::size_t{64} * 1024 * 1024;
+    std::size_t movieMemoryPerByte = 64;
     // A timeline keeps at most its declared frame count plus the larger of that count and
     // this many frames; later frames are left out with a warning.
     std::size_t extraFrames = 1024;

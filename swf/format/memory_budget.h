@@ -17,6 +17,8 @@ class MemoryBudget {
     // Counts `bytes` more. Throws FormatError(TooLarge) at `offset` once the total passes the
     // limit; the caller drops what it was building.
     void charge(std::size_t bytes, std::size_t offset);
+    // A new limit for later charges; what is used already stays counted.
+    void setLimit(std::size_t limit) { limit_ = limit; }
     std::size_t used() const { return used_; }
     std::size_t limit() const { return limit_; }
     std::size_t left() const { return used_ < limit_ ? limit_ - used_ : 0; }

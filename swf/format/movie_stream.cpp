@@ -32,6 +32,7 @@ struct MovieStream::State {
     std::size_t dataBase = 0;
     std::size_t parsePos = 0;  // absolute offset of the next tag
     std::size_t limit = 0;     // the most uncompressed bytes this file may have
+    std::size_t stored = 0;    // the file's bytes as stored, read so far
     bool headerReady = false;
     bool done = false;
     bool tagsEnded = false;  // the decoder ended the movie (End, or no room for more)
@@ -156,6 +157,9 @@ void MovieStream::feed(std::span<const std::uint8_t> bytes) {
         const std::size_t n = s.inflater ? std::min(bytes.size(), kInflateSlice) : bytes.size();
         s.addBody(bytes.first(n));
         bytes = bytes.subspan(n);
+        // Tags are decoded against a budget in proportion to the bytes they came from.
+        s.stored += n;
+        s.decoder.storedBytesRead(kSignatureLength + s.stored);
         s.tryHeader(false);
         if (s.headerReady) s.parseTags();
     } while (!bytes.empty() && !s.done);

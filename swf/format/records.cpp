@@ -57,13 +57,15 @@ void shapeRecords(Reader& r, Shape& s, int shapeVersion, bool allowNewStyles) {
         s.records.size() +
         std::min({r.bitsRemaining() / 16, r.budgetLeft() / sizeof(ShapeRecord), kMaxShapeRecords}));
     // Records are charged in batches: the smallest is 6 bits but takes sizeof(ShapeRecord).
+    // A batch is never more than the bits left can hold, so that a small shape is charged
+    // for a few records, not a thousand.
     constexpr std::size_t kChargeEvery = 1024;
     // The smallest record is 6 bits; some writers drop the end record at the end of the data.
     while (r.bitsRemaining() >= 6) {
         if (s.records.size() % kChargeEvery == 0) {
             if (s.records.size() >= kMaxShapeRecords)
                 r.fail("more than " + std::to_string(kMaxShapeRecords) + " shape records");
-            r.charge(kChargeEvery * sizeof(ShapeRecord));
+            r.charge(std::min(kChargeEvery, r.bitsRemaining() / 6) * sizeof(ShapeRecord));
         }
         ShapeRecord rec;
         // Both record kinds start with 6 bits: a type bit, then 5 style flags, or the straight

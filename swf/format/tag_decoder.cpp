@@ -35,6 +35,14 @@ std::size_t frameLimit(std::size_t declared, const ReadLimits& limits) {
     return declared + std::max(declared, limits.extraFrames);
 }
 
+std::size_t movieMemoryFor(std::size_t stored, const ReadLimits& limits) {
+    const std::size_t cap = limits.maxMovieMemory;
+    if (limits.movieMemoryBase >= cap) return cap;
+    const std::size_t room = cap - limits.movieMemoryBase;
+    const std::size_t perByte = std::max<std::size_t>(limits.movieMemoryPerByte, 1);
+    return stored >= room / perByte ? cap : limits.movieMemoryBase + stored * perByte;
+}
+
 void TagDecoder::warn(std::size_t offset, std::string message) {
     std::vector<Warning>& list = movie_.warnings;
     if (list.size() < limits_.maxWarnings) {

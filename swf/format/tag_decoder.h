@@ -24,11 +24,13 @@ bool readTagHeader(std::span<const std::uint8_t> bytes, TagHeader& out);
 
 // The most frames a timeline that declares `declared` keeps.
 std::size_t frameLimit(std::size_t declared, const ReadLimits& limits);
+// The memory budget of a movie once `stored` bytes of its file have been read.
+std::size_t movieMemoryFor(std::size_t stored, const ReadLimits& limits);
 
 class TagDecoder {
   public:
     TagDecoder(Movie& movie, const ReadLimits& limits)
-        : movie_(movie), limits_(limits), budget_(limits.maxMovieMemory) {}
+        : movie_(movie), limits_(limits), budget_(movieMemoryFor(0, limits)) {}
 
     // Decodes one tag of the main timeline; offset is where its header starts. Damage inside a
     // tag drops that tag with a warning. Returns false for End, and when the movie may hold no
@@ -41,6 +43,8 @@ class TagDecoder {
     void warn(std::size_t offset, std::string message);
     // What the movie's structures have taken of its memory budget.
     const MemoryBudget& budget() const { return budget_; }
+    // The file's bytes as stored that have been read so far; the budget grows with them.
+    void storedBytesRead(std::size_t stored) { budget_.setLimit(movieMemoryFor(stored, limits_)); }
 
   private:
     struct Tag {

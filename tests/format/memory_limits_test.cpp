@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <zlib.h>
+
 #include "fuzz/seeds/hostile_movies.h"
 #include "swf/format/movie.h"
 #include "swf_writer.h"
@@ -116,6 +118,42 @@ TEST(MemoryLimits, ShapeRecordsCountAgainstTheBudget) {
     const auto* shape = whole.dictionary.get<ShapeDefinition>(1);
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->shape.records.size(), 200001u);  // and the first move
+}
+
+// The same movie stored uncompressed.
+Bytes uncompressed(const Bytes& cws) {
+    const std::size_t length = cws[4] | cws[5] << 8 | cws[6] << 16 | std::size_t(cws[7]) << 24;
+    Bytes fws(length);
+    std::copy(cws.begin(), cws.begin() + 8, fws.begin());
+    fws[0] = 'F';
+    uLongf bodyLength = uLongf(length - 8);
+    EXPECT_EQ(uncompress(fws.data() + 8, &bodyLength, cws.data() + 8, uLong(cws.size() - 8)), Z_OK);
+    return fws;
+}
+
+TEST(MemoryLimits, TheBudgetGrowsWithTheBytesAsStored) {
+    // 60 shapes of 20,000 one-twip edges each: over 30 MB of records from 5 KB compressed.
+    const Bytes small = fuzzing::edgeFloodMovie(20000, false, 60);
+    ASSERT_LT(small.size(), 8u << 10);
+    ReadLimits limits;
+    limits.movieMemoryBase = 4 << 20;
+    const Movie cut = parseMovie(small, limits);
+    EXPECT_TRUE(cut.outOfMemory);
+    EXPECT_GT(cut.dictionary.size(), 2u);
+    EXPECT_LT(cut.dictionary.size(), 10u);
+    EXPECT_TRUE(hasWarning(cut, "DefineShape3 and everything after it left out"));
+    // Stored uncompressed, the same records come from 900 KB of file, which affords them.
+    const Bytes large = uncompressed(small);
+    ASSERT_GT(large.size(), 800u << 10);
+    const Movie whole = parseMovie(large, limits);
+    EXPECT_FALSE(whole.outOfMemory);
+    EXPECT_EQ(whole.dictionary.size(), 60u);
+    // Fed in small pieces, the budget grows as they come: the same shapes are kept.
+    MovieStream stream(limits);
+    for (std::size_t at = 0; at < small.size(); at += 100)
+        stream.feed(std::span(small).subspan(at, std::min<std::size_t>(100, small.size() - at)));
+    stream.finish();
+    EXPECT_EQ(stream.movie().dictionary.size(), cut.dictionary.size());
 }
 
 TEST(MemoryLimits, ShapesOfMoreRecordsThanAnyDrawingAffordsAreDropped) {
