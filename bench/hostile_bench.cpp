@@ -103,7 +103,10 @@ void runHostile(benchmark::State& state, const std::function<Bytes()>& make,
 HOSTILE_BENCHMARK(OverflowingLayers, swf::fuzzing::overflowingLayersMovie, {});
 // Instances made and torn down by scripts, up to the instance cap.
 HOSTILE_BENCHMARK(SelfPlacingChurn, selfPlacingChurnMovie, {"--frame", "2"});
-HOSTILE_BENCHMARK(FlatChurn, [] { return flatChurnMovie(65'535, true); }, {"--frame", "2"});
+HOSTILE_BENCHMARK(FlatChurn, [] { return flatChurnMovie(65'535, SecondFrame::RemovesAll); },
+                  {"--frame", "2"});
+HOSTILE_BENCHMARK(FlatChurnMovingAll, [] { return flatChurnMovie(65'535, SecondFrame::MovesAll); },
+                  {"--frame", "2"});
 // The largest movie a header may declare, made of nothing but ShowFrame tags (about 520 KB
 // compressed).
 HOSTILE_BENCHMARK(FrameFlood,
