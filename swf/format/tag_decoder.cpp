@@ -103,6 +103,10 @@ bool TagDecoder::decodeMainTag(const TagHeader& h, std::span<const std::uint8_t>
         } catch (const FormatError& e) {
             if (e.kind() == ErrorKind::TooLarge) throw;
             warn(offset, tagLabel(h.code) + " dropped: " + e.what());
+            if (tooManyDropped(offset)) {
+                finishMainTimeline();
+                return false;
+            }
         }
     } catch (const FormatError& e) {
         if (e.kind() != ErrorKind::TooLarge) throw;
@@ -112,6 +116,16 @@ bool TagDecoder::decodeMainTag(const TagHeader& h, std::span<const std::uint8_t>
         finishMainTimeline();
         return false;
     }
+    return true;
+}
+
+bool TagDecoder::tooManyDropped(std::size_t offset) {
+    // Each damaged tag costs an exception; a file of nothing else would take minutes.
+    constexpr std::size_t kMaxDroppedTags = 10'000;
+    if (++tagsDropped_ <= kMaxDroppedTags) return false;
+    if (tagsDropped_ == kMaxDroppedTags + 1)
+        warn(offset, "more than " + std::to_string(kMaxDroppedTags) +
+                         " damaged tags; the rest of the movie is left out");
     return true;
 }
 
@@ -235,6 +249,7 @@ SpriteDefinition TagDecoder::sprite(const Tag& t) {
             if (e.kind() == ErrorKind::TooLarge) throw;
             warn(offset,
                  tagLabel(h.code) + " in sprite " + std::to_string(s.id) + " dropped: " + e.what());
+            if (tooManyDropped(offset)) break;
         }
     }
     if (!frame.tags.empty()) s.timeline.frames.push_back(std::move(frame));

@@ -63,6 +63,8 @@ class TagDecoder {
     bool showFrame(Timeline& timeline, Frame& frame, std::size_t tagOffset, std::size_t nextOffset,
                    const std::string& whose);
     Reader reader(const Tag& t) { return Reader(t.body, t.bodyOffset, &budget_); }
+    // Counts a dropped tag; true once there were too many for decoding to go on.
+    bool tooManyDropped(std::size_t offset);
 
     SpriteDefinition sprite(const Tag& t);
     void applyFontInfo(const Tag& t, int version);
@@ -77,6 +79,7 @@ class TagDecoder {
     ReadLimits limits_;
     MemoryBudget budget_;
     std::size_t warningsLeftOut_ = 0;
+    std::size_t tagsDropped_ = 0;
     Frame current_;
 };
 

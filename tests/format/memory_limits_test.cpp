@@ -163,6 +163,19 @@ TEST(MemoryLimits, ShapesOfMoreRecordsThanAnyDrawingAffordsAreDropped) {
     EXPECT_EQ(m.timeline.frames.size(), 1u);  // the rest of the movie is read
 }
 
+TEST(MemoryLimits, AFloodOfDamagedTagsIsCutOff) {
+    // 30,000 PlaceObject2 tags that end before their depth: each is dropped by an exception,
+    // which a megabyte of them would make cost minutes.
+    MovieBuilder b;
+    for (int i = 0; i < 30000; ++i) b.tag(testing::kPlaceObject2, Bytes{0x02});
+    const Movie m = parseMovie(b.showFrame().build());
+    EXPECT_EQ(m.tagCounts.at(testing::kPlaceObject2), 10001u) << "decoding stops past 10,000";
+    ASSERT_EQ(m.warnings.size(), ReadLimits{}.maxWarnings + 1);
+    // 10,001 tags dropped and the line that decoding stopped, past the 1,000 kept.
+    EXPECT_EQ(m.warnings.back().message, "9002 more warnings left out");
+    EXPECT_TRUE(m.timeline.frames.empty());
+}
+
 TEST(MemoryLimits, WarningsStopAtTheLimitWithACount) {
     // 3,000 definitions of the same id, each warned about.
     MovieBuilder b;
