@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "swf/format/definitions.h"
+#include "swf/player/drawing.h"
 #include "swf/player/instance_handle.h"
 #include "swf/player/timeline_index.h"
 
@@ -106,6 +107,12 @@ class DisplayObject : public Placement {
     double alpha() const { return colorTransform.alphaMult / 256.0; }
     void setAlpha(double alpha);
 
+    // What scripts drew into this clip with the drawing methods, shown under its children;
+    // null until a script draws.
+    const Drawing* drawing() const { return drawing_.get(); }
+    // The drawing for a drawing method to change, made on first use; counts as a change.
+    Drawing& editDrawing();
+
     // Whether the instance gets an enterFrame call every tick; set by the player for clips
     // with an onClipEvent(enterFrame) handler, and by a script engine for onEnterFrame.
     bool wantsEnterFrame() const { return wantsEnterFrame_; }
@@ -129,6 +136,7 @@ class DisplayObject : public Placement {
     DisplayObject* parent_ = nullptr;
     std::unique_ptr<MovieClip> clip_;
     std::unique_ptr<Definition> ownDefinition_;  // text fields made by scripts
+    std::unique_ptr<Drawing> drawing_;
     InstanceHandle handle_;
     std::uint64_t bornTick_ = 0;
     std::uint64_t changes_ = 0;

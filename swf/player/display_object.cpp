@@ -155,6 +155,12 @@ void DisplayObject::setAlpha(double a) {
     setColorTransform(t);
 }
 
+Drawing& DisplayObject::editDrawing() {
+    if (!drawing_) drawing_ = std::make_unique<Drawing>(context_->drawingBudget);
+    changed();
+    return *drawing_;
+}
+
 void DisplayObject::setWantsEnterFrame(bool wants) {
     if (wants == wantsEnterFrame_) return;
     wantsEnterFrame_ = wants;

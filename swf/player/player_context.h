@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "swf/format/movie.h"
+#include "swf/player/drawing.h"
 #include "swf/player/instance_handle.h"
 #include "swf/player/script_runner.h"
 #include "swf/player/timeline_index.h"
@@ -52,6 +53,8 @@ struct PlayerContext {
     std::size_t instances = 0;
     InstanceRegistry registry;
     PlayerWarnings warnings;
+    // What scripts' drawings hold together.
+    DrawingBudget drawingBudget;
 
     // Sprite timelines are indexed once per definition of each movie on stage (the main one is
     // movie 0, every movie loaded into a clip or a level gets a number of its own), on first use.

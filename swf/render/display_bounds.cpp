@@ -32,6 +32,8 @@ QRectF boundsAt(const DisplayObject& o, CharacterCache& cache, int nesting) {
     if (const auto* v = std::get_if<VideoStreamDefinition>(d))
         return QRectF(0, 0, v->width * 20.0, v->height * 20.0);
     QRectF out;
+    if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty())
+        out = toRectF(drawing->bounds());
     if (const DisplayList* children = o.children())
         for (const DisplayObject& c : *children)
             out |= toQTransform(c.matrix).mapRect(boundsAt(c, cache, nesting + 1));

@@ -16,6 +16,7 @@
 #include "swf/render/character_cache.h"
 #include "swf/render/display_bounds.h"
 #include "swf/render/draw_budget.h"
+#include "swf/render/drawing_cache.h"
 #include "swf/render/filter_layer.h"
 #include "swf/render/image_painter.h"
 #include "swf/render/pool_thread.h"
@@ -52,8 +53,9 @@ struct DrawState {
 // have their own dictionaries, so each gets its own.
 struct MovieParts {
     MovieParts(const Movie& m, RenderWarnings& warnings)
-        : cache(m, warnings), text(m), video(m, warnings) {}
+        : cache(m, warnings), drawings(cache, warnings), text(m), video(m, warnings) {}
     CharacterCache cache;
+    DrawingCache drawings;
     TextDrawing text;
     VideoDrawing video;
     bool drawn = false;  // met in the picture being drawn
@@ -309,6 +311,11 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
     } else if (std::holds_alternative<SpriteDefinition>(*d) ||
                std::holds_alternative<ButtonDefinition>(*d)) {
         if (!afford(o, kObjectCost)) return;
+        // What scripts drew lies under the children.
+        if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty()) {
+            painter.setWorldTransform(own.matrix);
+            paintShape(painter, parts->drawings.shape(o, *drawing), paintContext(own));
+        }
         if (const DisplayList* children = o.children()) {
             EnterMovie movie(*this, o);
             drawList(painter, *children, own);
@@ -363,6 +370,8 @@ void Renderer::Impl::addMaskPath(QPainterPath& out, const DisplayObject& o, cons
     } else if (const auto* morph = std::get_if<MorphShapeDefinition>(d)) {
         addShape(parts->cache.morph(*morph, o.ratio));
     } else if (const DisplayList* children = o.children()) {
+        if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty())
+            addShape(parts->drawings.shape(o, *drawing));
         EnterMovie movie(*this, o);
         for (const DisplayObject& child : *children)
             if (child.clipDepth == 0 && child.visible)
@@ -438,7 +447,11 @@ void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const
     painter.restore();
     impl_->forEachParts([](MovieParts& p) {
         p.video.endPicture();
-        if (p.cache.bitmapBytes() > CharacterCache::kBitmapBytesKept) p.cache.clear();
+        p.drawings.endPicture();
+        if (p.cache.bitmapBytes() > CharacterCache::kBitmapBytesKept) {
+            p.cache.clear();
+            p.drawings.clear();
+        }
     });
 }
 

@@ -5,11 +5,13 @@ namespace swf::script {
 NativeClass::NativeClass(Vm& vm, std::string_view name, NativeFn constructorFn, Object* prototype,
                          Object* parent)
     : vm_(vm) {
-    ctor_ = vm.newNative(constructorFn, name);
+    ctor_ = vm.newNative(constructorFn, name.substr(name.rfind('.') + 1));
     proto_ = prototype ? prototype : vm.newObject(parent);
     vm.defineOwn(ctor_, vm.names().prototype, Value::object(proto_), kDontEnum | kDontDelete);
     vm.defineOwn(proto_, vm.names().constructor, Value::object(ctor_), kDontEnum);
-    vm.defineOwn(vm.global(), vm.intern(name), Value::object(ctor_), kDontEnum);
+    std::string_view last;
+    Object* package = packageFor(vm, name, last);
+    vm.defineOwn(package, vm.intern(last), Value::object(ctor_), kDontEnum);
 }
 
 NativeClass& NativeClass::method(std::string_view name, NativeFn fn, int length) {
@@ -25,6 +27,38 @@ NativeClass& NativeClass::staticMethod(std::string_view name, NativeFn fn, int l
 NativeClass& NativeClass::staticValue(std::string_view name, const Value& v, std::uint8_t flags) {
     vm_.defineOwn(ctor_, vm_.intern(name), v, flags);
     return *this;
+}
+
+NativeClass& NativeClass::property(std::string_view name, NativeFn getter, NativeFn setter) {
+    defineAccessor(vm_, proto_, name, getter, setter);
+    return *this;
+}
+
+void defineAccessor(Vm& vm, Object* on, std::string_view name, NativeFn getter, NativeFn setter) {
+    const Value get = Value::object(vm.newNative(getter, name));
+    Vm::Rooted keep(vm, get);
+    const Value set = setter ? Value::object(vm.newNative(setter, name)) : Value::null();
+    Vm::Rooted keepSet(vm, set);
+    auto* pair = vm.make<AccessorPair>(get, set);
+    vm.defineOwn(on, vm.intern(name), Value::object(pair), kAccessor | kDontEnum);
+}
+
+Object* packageFor(Vm& vm, std::string_view path, std::string_view& last) {
+    Object* at = vm.global();
+    std::size_t start = 0;
+    for (std::size_t dot = path.find('.'); dot != std::string_view::npos;
+         dot = path.find('.', start)) {
+        String* name = vm.intern(path.substr(start, dot - start));
+        Value next = vm.getMember(Value::object(at), name);
+        if (!next.isObject()) {
+            next = Value::object(vm.newObject());
+            vm.defineOwn(at, name, next, kDontEnum);
+        }
+        at = next.asObject();
+        start = dot + 1;
+    }
+    last = path.substr(start);
+    return at;
 }
 
 Function* defineMethod(Vm& vm, Object* on, std::string_view name, NativeFn fn, int length) {
@@ -53,6 +87,11 @@ void installBuiltins(Vm& vm) {
     installPlaceholders(vm);
     installMovieClip(vm);
     installSound(vm);
+    installGeomPoint(vm);
+    installGeomRectangle(vm);
+    installGeomMatrix(vm);
+    installGeomColorTransform(vm);
+    installGeomTransform(vm);
 }
 
 }  // namespace swf::script

@@ -15,12 +15,16 @@ void installBuiltins(Vm& vm);
 // Small registration helpers for the class files.
 class NativeClass {
   public:
-    // A class named on _global with this constructor; its prototype inherits from `parent`
-    // (Object.prototype when null), or is `prototype` when given.
+    // A class named on _global with this constructor (a dotted name such as
+    // "flash.geom.Point" goes into its package objects); its prototype inherits from
+    // `parent` (Object.prototype when null), or is `prototype` when given.
     NativeClass(Vm& vm, std::string_view name, NativeFn constructor, Object* prototype = nullptr,
                 Object* parent = nullptr);
     NativeClass& method(std::string_view name, NativeFn fn, int length = 0);
     NativeClass& staticMethod(std::string_view name, NativeFn fn, int length = 0);
+    // A property of the prototype read and written through native functions (as addProperty
+    // makes them); without a setter it is read-only.
+    NativeClass& property(std::string_view name, NativeFn getter, NativeFn setter = nullptr);
     NativeClass& staticValue(std::string_view name, const Value& v,
                              std::uint8_t flags = kDontEnum | kDontDelete | kReadOnly);
     Function* constructor() const { return ctor_; }
@@ -32,6 +36,11 @@ class NativeClass {
     Object* proto_;
 };
 
+// A getter and setter property on an object, as addProperty makes it, hidden.
+void defineAccessor(Vm& vm, Object* on, std::string_view name, NativeFn getter, NativeFn setter);
+// The object a dotted path names below _global ("flash.geom" for "flash.geom.Point"), made
+// when missing, and the last name of the path.
+Object* packageFor(Vm& vm, std::string_view path, std::string_view& last);
 // Defines a native function as a hidden property of an object.
 Function* defineMethod(Vm& vm, Object* on, std::string_view name, NativeFn fn, int length = 0);
 // Defines a hidden property.
@@ -59,5 +68,13 @@ void installTimers(Vm& vm);
 void installPlaceholders(Vm& vm);
 void installMovieClip(Vm& vm);
 void installSound(Vm& vm);
+// The drawing methods, on MovieClip's prototype.
+void installClipDrawing(NativeClass& movieClip);
+void installGeomPoint(Vm& vm);
+void installGeomRectangle(Vm& vm);
+void installGeomMatrix(Vm& vm);
+void installGeomColorTransform(Vm& vm);
+// After MovieClip: it adds MovieClip.transform.
+void installGeomTransform(Vm& vm);
 
 }  // namespace swf::script

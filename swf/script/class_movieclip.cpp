@@ -1,5 +1,5 @@
 // MovieClip: the methods scripts steer clips with. Depths are as scripts see them (the file's
-// depth less kScriptDepthOffset). The drawing methods are placeholders until drawing comes.
+// depth less kScriptDepthOffset). The drawing methods are in class_clip_drawing.cpp.
 
 #include <cmath>
 
@@ -206,12 +206,13 @@ Object* boxObject(Vm& vm, const Box& b) {
     return o;
 }
 
-// getBounds(space): the clip's extent in the coordinates of `space` (itself by default).
-Value getBounds(Vm& vm, const CallArgs& a) {
+// getBounds(space) and getRect(space): the clip's extent in the coordinates of `space`
+// (itself by default), with its strokes or without.
+Value extentIn(Vm& vm, const CallArgs& a, Extent extent) {
     ClipRef* c = self(a);
     DisplayObject* o = c ? c->instance() : nullptr;
     if (!o) return Value();
-    const auto own = ownBounds(*o);
+    const auto own = ownBounds(*o, extent);
     Box b = own.value_or(Box{});
     Matrix m;  // own coordinates
     if (Object* target = a[0].objectOrNull(); target && target->asClip()) {
@@ -220,6 +221,14 @@ Value getBounds(Vm& vm, const CallArgs& a) {
     }
     if (own) b = transformed(b, m);
     return Value::object(boxObject(vm, b));
+}
+
+Value getBounds(Vm& vm, const CallArgs& a) {
+    return extentIn(vm, a, Extent::WithStrokes);
+}
+
+Value getRect(Vm& vm, const CallArgs& a) {
+    return extentIn(vm, a, Extent::Edges);
 }
 
 // Converts a point object {x, y} in place between the clip's and the stage's coordinates.
@@ -326,6 +335,7 @@ void installMovieClip(Vm& vm) {
         .method("getBytesTotal", getBytesTotal)
         .method("getSWFVersion", getSwfVersion)
         .method("getBounds", getBounds, 1)
+        .method("getRect", getRect, 1)
         .method("localToGlobal", localToGlobal, 1)
         .method("globalToLocal", globalToLocal, 1)
         .method("hitTest", hitTest, 3)
@@ -336,10 +346,9 @@ void installMovieClip(Vm& vm) {
         .method("startDrag", nothing)
         .method("stopDrag", nothing)
         .method("setMask", nothing, 1);
-    // Drawing and the rest come with their own parts of the program.
-    for (const char* name : {"lineStyle", "lineGradientStyle", "beginFill", "beginGradientFill",
-                             "beginBitmapFill", "moveTo", "lineTo", "curveTo", "endFill", "clear",
-                             "attachBitmap", "attachAudio", "getTextSnapshot"}) {
+    installClipDrawing(c);
+    // The rest come with their own parts of the program.
+    for (const char* name : {"beginBitmapFill", "attachBitmap", "attachAudio", "getTextSnapshot"}) {
         c.method(name, nothing);
     }
     vm.setClipPrototype(c.prototype());

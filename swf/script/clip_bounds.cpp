@@ -25,12 +25,15 @@ void unite(std::optional<Box>& into, const Box& b) {
     into->yMax = std::max(into->yMax, b.yMax);
 }
 
-std::optional<Box> boundsOf(const DisplayObject& o, int depth) {
+std::optional<Box> boundsOf(const DisplayObject& o, Extent extent, int depth) {
     if (depth > 64) return {};
-    if (const auto* shape = o.as<ShapeDefinition>()) return fromRect(shape->bounds);
+    const bool edges = extent == Extent::Edges;
+    if (const auto* shape = o.as<ShapeDefinition>())
+        return fromRect(edges ? shape->edgeBounds : shape->bounds);
     if (const auto* morph = o.as<MorphShapeDefinition>()) {
         const double t = o.ratio / 65535.0;
-        const Box a = fromRect(morph->startBounds), b = fromRect(morph->endBounds);
+        const Box a = fromRect(edges ? morph->startEdgeBounds : morph->startBounds);
+        const Box b = fromRect(edges ? morph->endEdgeBounds : morph->endBounds);
         return Box{a.xMin + (b.xMin - a.xMin) * t, a.yMin + (b.yMin - a.yMin) * t,
                    a.xMax + (b.xMax - a.xMax) * t, a.yMax + (b.yMax - a.yMax) * t};
     }
@@ -42,9 +45,12 @@ std::optional<Box> boundsOf(const DisplayObject& o, int depth) {
     if (const auto* video = o.as<VideoStreamDefinition>())
         return Box{0, 0, video->width * 20.0, video->height * 20.0};
     std::optional<Box> all;
+    if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty())
+        all = fromRect(edges ? drawing->edgeBounds() : drawing->bounds());
     if (const DisplayList* children = o.children()) {
         for (const DisplayObject& child : *children) {
-            if (auto b = boundsOf(child, depth + 1)) unite(all, transformed(*b, child.matrix));
+            if (auto b = boundsOf(child, extent, depth + 1))
+                unite(all, transformed(*b, child.matrix));
         }
     }
     return all;
@@ -66,8 +72,8 @@ Box transformed(const Box& b, const Matrix& m) {
     return *out;
 }
 
-std::optional<Box> ownBounds(const DisplayObject& instance) {
-    return boundsOf(instance, 0);
+std::optional<Box> ownBounds(const DisplayObject& instance, Extent extent) {
+    return boundsOf(instance, extent, 0);
 }
 
 std::optional<Box> boundsInParent(const DisplayObject& instance) {

@@ -19,8 +19,11 @@ struct Box {
 
 // The box of an affine map applied to a box.
 Box transformed(const Box& b, const Matrix& m);
+// What a measure takes in: strokes with their width (getBounds, _width), or the edges alone
+// (getRect).
+enum class Extent : bool { WithStrokes, Edges };
 // In the instance's own coordinates; empty for an instance with nothing to measure.
-std::optional<Box> ownBounds(const DisplayObject& instance);
+std::optional<Box> ownBounds(const DisplayObject& instance, Extent extent = Extent::WithStrokes);
 // In its parent's coordinates (through its matrix).
 std::optional<Box> boundsInParent(const DisplayObject& instance);
 // The matrix from the instance's coordinates to the stage's.

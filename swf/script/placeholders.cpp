@@ -183,11 +183,6 @@ const std::vector<Placeholder>& table() {
          {}},
         {"PrintJob", true, false, {{"start", A::False}, {"addPage", A::False}, {"send"}}, {}},
         {"Button", true, false, {{"getDepth", A::Zero}}, {}},
-        {"flash.geom.Point", true, false, {{"clone", A::Null}, {"toString", A::Empty}}, {}},
-        {"flash.geom.Rectangle", true, false, {{"clone", A::Null}, {"toString", A::Empty}}, {}},
-        {"flash.geom.Matrix", true, false, {{"clone", A::Null}, {"toString", A::Empty}}, {}},
-        {"flash.geom.ColorTransform", true, false, {{"toString", A::Empty}}, {}},
-        {"flash.geom.Transform", true, false, {}, {}},
         {"flash.filters.BlurFilter", true, false, {{"clone", A::Null}}, {}},
         {"flash.filters.DropShadowFilter", true, false, {{"clone", A::Null}}, {}},
         {"flash.filters.GlowFilter", true, false, {{"clone", A::Null}}, {}},
@@ -216,25 +211,6 @@ const std::vector<Placeholder>& table() {
         {"flash.text.TextRenderer", false, false, {{"setAdvancedAntialiasingTable"}}, {}},
     };
     return t;
-}
-
-// The package object for "flash.geom" (made on first use), and the last name.
-Object* packageFor(Vm& vm, std::string_view path, std::string_view& last) {
-    Object* at = vm.global();
-    std::size_t start = 0;
-    for (std::size_t dot = path.find('.'); dot != std::string_view::npos;
-         dot = path.find('.', start)) {
-        String* name = vm.intern(path.substr(start, dot - start));
-        Value next = vm.getMember(Value::object(at), name);
-        if (!next.isObject()) {
-            next = Value::object(vm.newObject());
-            vm.defineOwn(at, name, next, kDontEnum);
-        }
-        at = next.asObject();
-        start = dot + 1;
-    }
-    last = path.substr(start);
-    return at;
 }
 
 }  // namespace
