@@ -107,6 +107,19 @@ class DisplayObject : public Placement {
     double alpha() const { return colorTransform.alphaMult / 256.0; }
     void setAlpha(double alpha);
 
+    // Effects scripts set (blendMode, filters, cacheAsBitmap); once set, the timeline's moves
+    // leave them alone.
+    void setBlendMode(BlendMode mode);
+    void setFilters(std::vector<Filter> filters);
+    void setCacheAsBitmap(bool cache);
+    // setMask: the instance whose fills mask this one (an empty handle for none). A mask
+    // masks one instance; giving it to another takes it from the first.
+    void setScriptMask(DisplayObject* mask);
+    // The live instance masking this one by setMask, or null.
+    const DisplayObject* scriptMask() const;
+    // True while this instance masks another by setMask: it is not drawn itself.
+    bool isScriptMask() const;
+
     // What scripts drew into this clip with the drawing methods, shown under its children;
     // null until a script draws.
     const Drawing* drawing() const { return drawing_.get(); }
@@ -122,7 +135,15 @@ class DisplayObject : public Placement {
     friend class MovieClip;
     friend class Player;
     friend struct PlayerContext;
-    enum : std::uint8_t { kSetMatrix = 1, kSetColor = 2, kSetVisible = 4, kSetName = 8 };
+    enum : std::uint8_t {
+        kSetMatrix = 1,
+        kSetColor = 2,
+        kSetVisible = 4,
+        kSetName = 8,
+        kSetBlend = 16,
+        kSetFilters = 32,
+        kSetCache = 64
+    };
     struct Parts {
         double xScale = 1, yScale = 1, rotation = 0, skew = 0;
     };
@@ -137,6 +158,7 @@ class DisplayObject : public Placement {
     std::unique_ptr<MovieClip> clip_;
     std::unique_ptr<Definition> ownDefinition_;  // text fields made by scripts
     std::unique_ptr<Drawing> drawing_;
+    InstanceHandle mask_, masked_;  // setMask's pair: what masks this, what this masks
     InstanceHandle handle_;
     std::uint64_t bornTick_ = 0;
     std::uint64_t changes_ = 0;

@@ -155,6 +155,50 @@ void DisplayObject::setAlpha(double a) {
     setColorTransform(t);
 }
 
+void DisplayObject::setBlendMode(BlendMode mode) {
+    blendMode = mode;
+    scriptSet_ |= kSetBlend;
+    changed();
+}
+
+void DisplayObject::setFilters(std::vector<Filter> list) {
+    filters = std::move(list);
+    scriptSet_ |= kSetFilters;
+    changed();
+}
+
+void DisplayObject::setCacheAsBitmap(bool cache) {
+    cacheAsBitmap = cache;
+    scriptSet_ |= kSetCache;
+    changed();
+}
+
+void DisplayObject::setScriptMask(DisplayObject* mask) {
+    if (DisplayObject* old = context_ ? context_->registry.find(mask_) : nullptr)
+        old->masked_ = InstanceHandle{};
+    mask_ = InstanceHandle{};
+    if (mask && mask != this) {
+        // A mask masks one instance at a time.
+        if (DisplayObject* before = context_->registry.find(mask->masked_))
+            before->mask_ = InstanceHandle{};
+        mask_ = mask->handle();
+        mask->masked_ = handle_;
+    }
+    changed();
+}
+
+const DisplayObject* DisplayObject::scriptMask() const {
+    if (!context_) return nullptr;
+    const DisplayObject* m = context_->registry.find(mask_);
+    return m && m->masked_ == handle_ ? m : nullptr;
+}
+
+bool DisplayObject::isScriptMask() const {
+    if (!context_) return false;
+    const DisplayObject* o = context_->registry.find(masked_);
+    return o && o->mask_ == handle_;
+}
+
 Drawing& DisplayObject::editDrawing() {
     if (!drawing_) drawing_ = std::make_unique<Drawing>(context_->drawingBudget);
     changed();
@@ -178,9 +222,9 @@ void DisplayObject::applyTimeline(const Placement& p) {
     if (!(scriptSet_ & kSetName)) name = p.name;
     ratio = p.ratio;
     clipDepth = p.clipDepth;
-    blendMode = p.blendMode;
-    filters = p.filters;
-    cacheAsBitmap = p.cacheAsBitmap;
+    if (!(scriptSet_ & kSetBlend)) blendMode = p.blendMode;
+    if (!(scriptSet_ & kSetFilters)) filters = p.filters;
+    if (!(scriptSet_ & kSetCache)) cacheAsBitmap = p.cacheAsBitmap;
     changed();
 }
 

@@ -72,6 +72,7 @@ struct Renderer::Impl {
     const video::AttachedVideos* attachedVideo = nullptr;
     Quality quality = Quality::High;
     double stageScale = 1.0 / 20;
+    QTransform view;                    // stage twips to device pixels, for masks set by scripts
     std::int64_t filterBudgetLeft = 0;  // shared by the filters of one picture
     // The device pixels being drawn again, when not all: what lies wholly outside is left out.
     std::optional<QRectF> redrawArea;
@@ -108,6 +109,7 @@ struct Renderer::Impl {
     bool missesArea(const DisplayObject& o, const DrawState& own);
     void drawList(QPainter& painter, const DisplayList& list, const DrawState& state);
     void drawObject(QPainter& painter, const DisplayObject& o, const DrawState& parent);
+    void drawUnmasked(QPainter& painter, const DisplayObject& o, const DrawState& parent);
     void drawContent(QPainter& painter, const DisplayObject& o, const DrawState& own);
     void drawLayered(QPainter& painter, const DisplayObject& o, const DrawState& own,
                      const std::vector<LayerFilter>& filters);
@@ -230,6 +232,34 @@ void Renderer::Impl::drawList(QPainter& painter, const DisplayList& list, const 
 
 void Renderer::Impl::drawObject(QPainter& painter, const DisplayObject& o,
                                 const DrawState& parent) {
+    // A mask set by a script shows only through what it masks.
+    if (o.isScriptMask()) return;
+    const DisplayObject* mask = o.scriptMask();
+    if (!mask) {
+        drawUnmasked(painter, o, parent);
+        return;
+    }
+    // The mask's fills where the mask is on stage, through its own parents.
+    DrawState at;
+    at.matrix = toQTransform(mask->matrix);
+    int guard = 0;
+    for (const DisplayObject* p = mask->parent(); p && guard < kMaxDrawNesting;
+         p = p->parent(), ++guard)
+        at.matrix = at.matrix * toQTransform(p->matrix);
+    at.matrix = at.matrix * view;
+    QPainterPath clip;
+    clip.setFillRule(Qt::WindingFill);
+    addMaskPath(clip, *mask, at);
+    if (clip.isEmpty()) return;
+    painter.save();
+    painter.resetTransform();
+    painter.setClipPath(clip, Qt::IntersectClip);
+    drawUnmasked(painter, o, parent);
+    painter.restore();
+}
+
+void Renderer::Impl::drawUnmasked(QPainter& painter, const DisplayObject& o,
+                                  const DrawState& parent) {
     if (!o.visible || parent.nesting >= kMaxDrawNesting) return;
     const int blend = int(o.blendMode);
     // Alpha and erase only act on a parent's layer; on the stage they leave nothing to see.
@@ -437,6 +467,7 @@ void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const
     impl_->budget = DrawBudget(DrawBudget::forDevice(device));
     DrawState root;
     root.matrix = view;
+    impl_->view = view;
     painter.save();
     auto drawAll = [&] { impl_->drawList(painter, list, root); };
     // Only images: a widget's painter stays on its own thread.

@@ -1,5 +1,7 @@
 #include "swf/script/builtins.h"
 
+#include "swf/script/filter_values.h"
+
 namespace swf::script {
 
 NativeClass::NativeClass(Vm& vm, std::string_view name, NativeFn constructorFn, Object* prototype,
@@ -87,11 +89,14 @@ void installBuiltins(Vm& vm) {
     installPlaceholders(vm);
     installMovieClip(vm);
     installSound(vm);
+    installColor(vm);
+    installSystem(vm);
     installGeomPoint(vm);
     installGeomRectangle(vm);
     installGeomMatrix(vm);
     installGeomColorTransform(vm);
     installGeomTransform(vm);
+    installFilters(vm);
 }
 
 }  // namespace swf::script

@@ -70,6 +70,10 @@ void installMovieClip(Vm& vm);
 void installSound(Vm& vm);
 // The drawing methods, on MovieClip's prototype.
 void installClipDrawing(NativeClass& movieClip);
+// setMask, blendMode, cacheAsBitmap and filters, on MovieClip's prototype.
+void installClipEffects(NativeClass& movieClip);
+void installColor(Vm& vm);
+void installSystem(Vm& vm);
 void installGeomPoint(Vm& vm);
 void installGeomRectangle(Vm& vm);
 void installGeomMatrix(Vm& vm);

@@ -344,9 +344,9 @@ void installMovieClip(Vm& vm) {
         .method("loadVariables", loadVariablesMethod, 2)
         .method("unloadMovie", unloadMovieMethod)
         .method("startDrag", nothing)
-        .method("stopDrag", nothing)
-        .method("setMask", nothing, 1);
+        .method("stopDrag", nothing);
     installClipDrawing(c);
+    installClipEffects(c);
     // The rest come with their own parts of the program.
     for (const char* name : {"beginBitmapFill", "attachBitmap", "attachAudio", "getTextSnapshot"}) {
         c.method(name, nothing);

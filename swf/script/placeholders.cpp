@@ -176,22 +176,9 @@ const std::vector<Placeholder>& table() {
          {}},
         {"TextFormat", true, false, {{"getTextExtent", A::Null}}, {}},
         {"TextSnapshot", true, false, {{"getCount", A::Zero}, {"getText", A::Empty}}, {}},
-        {"Color",
-         true,
-         false,
-         {{"setRGB"}, {"getRGB", A::Zero}, {"setTransform"}, {"getTransform", A::Null}},
-         {}},
         {"PrintJob", true, false, {{"start", A::False}, {"addPage", A::False}, {"send"}}, {}},
         {"Button", true, false, {{"getDepth", A::Zero}}, {}},
-        {"flash.filters.BlurFilter", true, false, {{"clone", A::Null}}, {}},
-        {"flash.filters.DropShadowFilter", true, false, {{"clone", A::Null}}, {}},
-        {"flash.filters.GlowFilter", true, false, {{"clone", A::Null}}, {}},
-        {"flash.filters.BevelFilter", true, false, {{"clone", A::Null}}, {}},
-        {"flash.filters.ColorMatrixFilter", true, false, {{"clone", A::Null}}, {}},
-        {"flash.filters.ConvolutionFilter", true, false, {{"clone", A::Null}}, {}},
         {"flash.filters.DisplacementMapFilter", true, false, {{"clone", A::Null}}, {}},
-        {"flash.filters.GradientBevelFilter", true, false, {{"clone", A::Null}}, {}},
-        {"flash.filters.GradientGlowFilter", true, false, {{"clone", A::Null}}, {}},
         {"flash.display.BitmapData",
          true,
          false,
@@ -252,23 +239,6 @@ void installPlaceholders(Vm& vm) {
     if (Object* o = ei.objectOrNull()) {
         vm.defineOwn(o, vm.intern("available"), Value::boolean(false), kDontEnum);
     }
-    Object* system = vm.newObject();
-    vm.defineOwn(vm.global(), vm.intern("System"), Value::object(system), kDontEnum);
-    Object* capabilities = vm.newObject();
-    vm.defineOwn(system, vm.intern("capabilities"), Value::object(capabilities));
-    vm.defineOwn(capabilities, vm.intern("os"), Value::string(vm.intern("Linux")));
-    vm.defineOwn(capabilities, vm.intern("version"), Value::string(vm.intern("LNX 8,0,0,0")));
-    vm.defineOwn(capabilities, vm.intern("playerType"), Value::string(vm.intern("StandAlone")));
-    vm.defineOwn(capabilities, vm.intern("hasAudio"), Value::boolean(true));
-    vm.defineOwn(capabilities, vm.intern("language"), Value::string(vm.intern("en")));
-    Object* security = vm.newObject();
-    vm.defineOwn(system, vm.intern("security"), Value::object(security));
-    for (std::string_view m : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"}) {
-        defineMethod(vm, security, m, answer);
-    }
-    defineMethod(vm, system, "setClipboard", answer);
-    defineMethod(vm, system, "showSettings", answer);
-    vm.defineOwn(system, vm.intern("useCodepage"), Value::boolean(false));
 }
 
 }  // namespace swf::script

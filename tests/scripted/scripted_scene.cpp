@@ -20,6 +20,7 @@ ScriptedScene::ScriptedScene(const std::string& source, int width, int height,
     script::Settings settings;
     settings.swfVersion = version;
     auto engine = std::make_unique<script::ScriptEngine>(movie_, settings, host_);
+    engine_ = engine.get();
     player_ = std::make_unique<Player>(movie_, PlayerLimits{}, std::move(engine));
     renderer_ = std::make_unique<Renderer>(*movie_);
 }

@@ -33,6 +33,7 @@ class ScriptedScene {
                            std::vector<Tag> tags = {}, int version = 8);
 
     Player& player() { return *player_; }
+    script::ScriptEngine& engine() { return *engine_; }
     // Every trace line so far, each ended by a newline.
     std::string traced() const;
     // Plays n more ticks.
@@ -43,6 +44,7 @@ class ScriptedScene {
   private:
     SceneHost host_;
     std::shared_ptr<const Movie> movie_;
+    script::ScriptEngine* engine_ = nullptr;
     std::unique_ptr<Player> player_;
     std::unique_ptr<Renderer> renderer_;
 };
