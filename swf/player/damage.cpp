@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "swf/player/display_list.h"
+#include "swf/player/drawing.h"
 #include "swf/player/player.h"
 
 namespace swf {
@@ -135,6 +136,12 @@ struct DamageTracker::Walk {
             case DrawnExtent::Kind::Container:
                 if (const DisplayList* children = o.children())
                     out = list(*children, o.id, stage, twips, pixels, nesting + 1);
+                // What scripts drew lies under the children; a hairline reaches a device pixel
+                // past its edges at any scale.
+                if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty()) {
+                    out.reach.unite(stage.map(Box::of(drawing->bounds())).grown(twips));
+                    out.devicePixels = std::max(out.devicePixels, pixels + 1);
+                }
                 break;
             case DrawnExtent::Kind::Own:
                 out.reach = stage.map(extent.box)

@@ -7,6 +7,7 @@
 #include "render_tags.h"
 #include "swf/format/movie.h"
 #include "swf/player/damage.h"
+#include "swf/player/drawing.h"
 #include "swf/player/player.h"
 #include "timeline_tags.h"
 
@@ -139,6 +140,37 @@ TEST(Damage, FarApartChangesStayApartUpToALimit) {
             EXPECT_TRUE(covers(d.areas.front(), 600, 100, 7300, 300));
         }
     }
+}
+
+// What a script draws into a clip lies outside its children's reach: the area drawn, and the
+// area cleared again, must both be named.
+TEST(Damage, WhatAScriptDrawsIntoAClipAndClearsAgainIsSeen) {
+    Stage stage({});
+    swf::Player player(stage.movie);
+    swf::DamageTracker tracker;
+    tracker.update(player);
+    swf::DisplayObject* sprite = const_cast<swf::DisplayObject*>(player.displayList().at(2));
+    ASSERT_NE(sprite, nullptr);
+
+    swf::FillStyle fill;
+    fill.color = swf::Rgba{0, 0, 255, 255};
+    swf::Drawing& drawing = sprite->editDrawing();
+    drawing.moveTo(3000, 3000);
+    drawing.beginFill(fill);
+    drawing.lineTo(3500, 3000);
+    drawing.lineTo(3500, 3500);
+    drawing.lineTo(3000, 3500);
+    drawing.endFill();
+    swf::Damage d = tracker.update(player);
+    ASSERT_FALSE(d.everything);
+    ASSERT_EQ(d.areas.size(), 1u);
+    EXPECT_TRUE(covers(d.areas.front(), 4000, 4000, 4500, 4500));
+
+    sprite->editDrawing().clear();
+    d = tracker.update(player);
+    ASSERT_FALSE(d.everything);
+    ASSERT_EQ(d.areas.size(), 1u);
+    EXPECT_TRUE(covers(d.areas.front(), 4000, 4000, 4500, 4500));
 }
 
 }  // namespace
