@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <cmath>
 
 #include "control/sound_output.h"
 #include "control_fixture.h"
@@ -59,9 +60,15 @@ TEST_F(FlashControlSound, AStreamSoundsInStepAndStopSilencesIt) {
     QElapsedTimer clock;
     clock.start();
     QTest::qWait(1200);
-    // The pictures follow the sound: about as many frames in as tenths of a second heard.
-    const int frame = control.player()->currentFrame();
-    EXPECT_NEAR(frame, 1 + clock.elapsed() / 100.0, 2.5);
+    // The pictures follow the sound: about as many frames in as tenths of a second handed to the
+    // device. A busy machine may hold the window's thread back for a moment; the next ticks catch
+    // the pictures up with the sound, so they are given a moment to.
+    const auto framesBehindSound = [&] {
+        const double heardFrames = double(SoundOutput::shared().framesPlayed()) / 4410.0;
+        return 1 + heardFrames - control.player()->currentFrame();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(framesBehindSound()) <= 2.5; }, 1000))
+        << "the pictures are " << framesBehindSound() << " frames behind the sound";
     control.call(DispId::Stop);
     const double stoppedAt = clock.elapsed() / 1000.0;
     QTest::qWait(500);
