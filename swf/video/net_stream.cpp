@@ -4,10 +4,15 @@
 
 namespace swf::video {
 
-NetStream::NetStream(NetStreamLimits limits) : limits_(limits) {}
+NetStream::NetStream(NetStreamLimits limits) : limits_(limits), events_(limits.events) {}
 
 void NetStream::status(const char* code, const char* level) {
-    statuses_.push_back({code, level});
+    notices_.emplace_back(NetStatus{code, level});
+}
+
+void NetStream::giveDueEvents() {
+    if (state_ != State::Playing) return;
+    for (StreamEvent& e : events_.dueBy(time_)) notices_.emplace_back(std::move(e));
 }
 
 void NetStream::setSound(std::shared_ptr<sound::MovieSound> sound, std::uint64_t key,
@@ -69,9 +74,14 @@ void NetStream::readTags() {
             }
             continue;
         }
-        if (tag->type == FlvTagType::Script && !metadataRead_) {
-            metadata_ = readMetadata(tag->body);
-            metadataRead_ = metadata_.has_value();
+        if (tag->type == FlvTagType::Script) {
+            if (!metadataRead_ && (metadata_ = readMetadata(tag->body))) {
+                metadataRead_ = true;
+                events_.addCuePoints(metadata_->values);
+            } else if (!events_.addTag(tag->timestamp, tag->body) && events_.cut() && !eventsCut_) {
+                warnings_.push_back("too many script events; the rest passed over");
+                eventsCut_ = true;
+            }
             continue;
         }
         if (tag->type != FlvTagType::Video || tag->body.empty() || tag->frameType() == 5) continue;
@@ -139,6 +149,7 @@ void NetStream::checkBuffer() {
         status("NetStream.Buffer.Full");
         state_ = State::Playing;
         startSound();
+        giveDueEvents();
     }
     if (state_ == State::Playing && finished_ && time_ >= loaded_ && !paused_) {
         status("NetStream.Play.Stop");
@@ -158,8 +169,9 @@ void NetStream::advance(double seconds) {
         time_ += seconds * 1000;
     }
     lastHeard_ = heard;
+    time_ = std::min(time_, loaded_);
+    giveDueEvents();
     if (time_ >= loaded_) {
-        time_ = loaded_;
         if (!finished_) {
             status("NetStream.Buffer.Empty");
             state_ = State::Buffering;
@@ -192,6 +204,7 @@ void NetStream::seek(double seconds) {
     for (std::size_t i = 0; i < timestamps_.size() && timestamps_[i] <= target; ++i)
         if (keys_[i]) to = timestamps_[i];
     time_ = to;
+    events_.rewind(to);
     stopSound();
     status("NetStream.Seek.Notify");
     state_ = State::Buffering;
@@ -209,8 +222,18 @@ void NetStream::setBufferTime(double seconds) {
     checkBuffer();
 }
 
+std::vector<NetNotice> NetStream::takeNotices() {
+    return std::exchange(notices_, {});
+}
+
 std::vector<NetStatus> NetStream::takeStatus() {
-    return std::exchange(statuses_, {});
+    std::vector<NetStatus> out;
+    std::erase_if(notices_, [&](NetNotice& n) {
+        NetStatus* s = std::get_if<NetStatus>(&n);
+        if (s) out.push_back(std::move(*s));
+        return s != nullptr;
+    });
+    return out;
 }
 
 std::optional<FlvMetadata> NetStream::takeMetadata() {

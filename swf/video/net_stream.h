@@ -14,6 +14,9 @@
 //   NetStream.Play.StreamNotFound   (error) the source could not be opened
 //   NetStream.Play.FileStructureInvalid (error) the bytes are not an FLV file
 //
+// Script-data tags (cue points and the like) and the cue points the metadata lists are
+// notices too, each given when the clock reaches its time (StreamEvents).
+//
 // Pictures come from the video tags through a Playback (picture() decodes on the caller's
 // thread). Each video tag's body is kept (for seeking), within a byte budget, and so are the
 // audio tags, played through the movie's sound (FlvAudio) while the stream plays.
@@ -25,12 +28,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "swf/video/flv_audio.h"
 #include "swf/video/flv_file.h"
 #include "swf/video/flv_reader.h"
 #include "swf/video/playback.h"
+#include "swf/video/stream_events.h"
 
 namespace swf::video {
 
@@ -40,12 +45,16 @@ struct NetStatus {
     bool operator==(const NetStatus&) const = default;
 };
 
+// What the scripts are told, in the order it happened.
+using NetNotice = std::variant<NetStatus, StreamEvent>;
+
 struct NetStreamLimits {
     // Video kept for seeking; a stream that goes past it (one that never ends, say) is played
     // as far as that and then ends.
     std::size_t maxVideoBytes = std::size_t{256} << 20;
     std::size_t maxVideoFrames = std::size_t{1} << 19;
     std::size_t maxAudioBytes = std::size_t{64} << 20;
+    StreamEventLimits events;
 };
 
 class NetStream {
@@ -87,7 +96,9 @@ class NetStream {
     void setBytesTotal(std::uint64_t total) { bytesTotal_ = total; }
     std::uint64_t bytesTotal() const;
 
-    // Status events since the last call, oldest first.
+    // Statuses and stream events since the last call, oldest first.
+    std::vector<NetNotice> takeNotices();
+    // The statuses alone (the stream events among them are left for takeNotices).
     std::vector<NetStatus> takeStatus();
     // onMetaData, once, when its tag has arrived.
     std::optional<FlvMetadata> takeMetadata();
@@ -108,6 +119,7 @@ class NetStream {
     void readTags();
     void checkBuffer();
     void status(const char* code, const char* level = "status");
+    void giveDueEvents();
     void startSound();
     void stopSound();
 
@@ -120,7 +132,8 @@ class NetStream {
     std::uint64_t bytesLoaded_ = 0, bytesTotal_ = 0;
     std::size_t videoBytes_ = 0;
     FlvReader reader_;
-    std::vector<NetStatus> statuses_;
+    std::vector<NetNotice> notices_;
+    StreamEvents events_;
     std::optional<FlvMetadata> metadata_;
     bool metadataRead_ = false, metadataTaken_ = false;
     std::deque<std::vector<std::uint8_t>> bodies_;  // never moved once added
@@ -130,7 +143,7 @@ class NetStream {
     std::shared_ptr<Playback> playback_;
     std::unique_ptr<FlvAudio> audio_;
     bool followSound_ = false;
-    bool soundCut_ = false;
+    bool soundCut_ = false, eventsCut_ = false;
     std::optional<double> lastHeard_;
     std::vector<std::string> warnings_;
 };

@@ -162,6 +162,15 @@ void ScriptVideo::deliverMetadata(Object* target, const FlvMetadata& metadata) {
     vm_.callMethod(target, "onMetaData", std::span(&arg, 1));
 }
 
+void ScriptVideo::deliverEvent(Object* target, const StreamEvent& event) {
+    // Converted as the one member of a holder, so that the argument may be any value.
+    Object* holder = vm_.newObject();
+    Vm::Rooted keep(vm_, Value::object(holder));
+    loading::fromAmfProperties(vm_, {{"argument", event.argument}}, holder);
+    const Value arg = vm_.getMember(Value::object(holder), "argument");
+    vm_.callMethod(target, event.handler, std::span(&arg, 1));
+}
+
 void ScriptVideo::tick() {
     const double now = vm_.elapsedMs();
     const double seconds = clockMs_ < 0 ? 0 : std::max(0.0, now - clockMs_) / 1000;
@@ -180,14 +189,24 @@ void ScriptVideo::tick() {
         Stream* s = streamOf(object, false);
         if (!s) continue;
         std::shared_ptr<NetStream> stream = s->stream;
-        std::vector<NetStatus> statuses = stream->takeStatus();
+        std::vector<NetNotice> notices = stream->takeNotices();
         std::optional<FlvMetadata> metadata = stream->takeMetadata();
         // onMetaData comes after Play.Start, before the buffer is said to be full.
         std::size_t i = 0;
-        if (!statuses.empty() && statuses[0].code == "NetStream.Play.Start")
-            deliver(object, statuses[i++]);
+        if (!notices.empty()) {
+            const auto* first = std::get_if<NetStatus>(&notices[0]);
+            if (first && first->code == "NetStream.Play.Start") {
+                deliver(object, *first);
+                i = 1;
+            }
+        }
         if (metadata) deliverMetadata(object, *metadata);
-        for (; i < statuses.size() && streamOf(object, false); ++i) deliver(object, statuses[i]);
+        for (; i < notices.size() && streamOf(object, false); ++i) {
+            if (const auto* status = std::get_if<NetStatus>(&notices[i]))
+                deliver(object, *status);
+            else
+                deliverEvent(object, std::get<StreamEvent>(notices[i]));
+        }
     }
 
     // Videos that left the stage are forgotten.

@@ -2,7 +2,8 @@
 
 // The script classes of video: NetConnection (connect(null) only: no media server is reached),
 // NetStream (play of an FLV file or web address, pause, resume, seek, close, time, bytesLoaded,
-// bytesTotal, bufferLength, bufferTime, onStatus and onMetaData) and Video (attachVideo, clear,
+// bytesTotal, bufferLength, bufferTime, onStatus, onMetaData, and onCuePoint and the other
+// handlers the stream's script-data tags name) and Video (attachVideo, clear,
 // width, height, smoothing, deblocking). They replace the machine's placeholders.
 //
 //   ScriptVideo video(vm, loader);       // after the Vm is made; lives as long as it
@@ -103,6 +104,7 @@ class ScriptVideo {
     void giveSound(NetStream& stream);
     void deliver(script::Object* target, const NetStatus& status);
     void deliverMetadata(script::Object* target, const FlvMetadata& metadata);
+    void deliverEvent(script::Object* target, const StreamEvent& event);
 
     script::Vm& vm_;
     StreamLoader& loader_;

@@ -6,6 +6,7 @@
 
 #include "ffmpeg_clips.h"
 #include "picture_compare.h"
+#include "swf/format/amf0.h"
 #include "swf/video/net_stream.h"
 #include "video_writer.h"
 
@@ -170,6 +171,125 @@ TEST(NetStream, StreamPastItsBudgetEnds) {
     EXPECT_EQ(c.back(), "NetStream.Buffer.Empty");
     EXPECT_NE(std::find(c.begin(), c.end(), "NetStream.Play.Stop"), c.end());
     EXPECT_LT(s.time(), 1.0);  // the budget held about 40 frames, 0.4 s
+}
+
+// Script data as it plays: the cue points an encoder embedded and those the metadata lists
+// (one event when both name the same point), other "on" handlers' tags, each when the clock
+// reaches it; a seek back gives them again. Tags naming the stream's own methods, and damaged
+// ones, are no events.
+namespace cues {
+
+using amf0::Property;
+using amf0::Value;
+
+Value cuePoint(const std::string& name, double seconds) {
+    return Value::makeObject({{"name", Value::makeString(name)},
+                              {"time", Value::makeNumber(seconds)},
+                              {"type", Value::makeString("event")}});
+}
+
+testing::Bytes scriptBody(const std::string& name, const Value& argument) {
+    amf0::Encoder e;
+    e.writeValue(Value::makeString(name));
+    e.writeValue(argument);
+    return e.take();
+}
+
+// Video every 0.1 s from 0 to 1.0, key frames at 0 and 0.5 (their pictures are not looked at).
+testing::Bytes cueFile() {
+    testing::FlvBuilder f;
+    f.script(scriptBody(
+        "onMetaData",
+        Value::makeEcmaArray(
+            {{"duration", Value::makeNumber(1.0)},
+             {"cuePoints", Value::makeStrictArray({cuePoint("intro", 0), cuePoint("middle", 0.5),
+                                                   cuePoint("listed only", 0.75)})}})));
+    f.tag(18, 0, scriptBody("onCuePoint", cuePoint("intro", 0)));
+    for (std::uint32_t t = 0; t <= 1000; t += 100) {
+        f.video(t, t % 500 == 0 ? 1 : 2, 2, testing::Bytes(8, 0x42));
+        if (t == 300)
+            f.tag(18, t,
+                  scriptBody("onTextData", Value::makeObject({{"text", Value::makeString("hi")}})));
+        if (t == 500) f.tag(18, t, scriptBody("onCuePoint", cuePoint("middle", 0.5)));
+        if (t == 600) f.tag(18, t, scriptBody("close", Value::makeNull()));
+        if (t == 700) f.tag(18, t, {0x02, 0x00, 0x0A, 'o', 'n'});  // a name cut short
+        if (t == 900) f.tag(18, t, scriptBody("onCuePoint", cuePoint("late", 0.9)));
+    }
+    return f.bytes();
+}
+
+// "status CODE", or "HANDLER NAME" (the argument's name, or its text).
+std::vector<std::string> said(NetStream& s) {
+    std::vector<std::string> out;
+    for (const NetNotice& n : s.takeNotices()) {
+        if (const auto* st = std::get_if<NetStatus>(&n)) {
+            out.push_back("status " + st->code);
+            continue;
+        }
+        const auto& e = std::get<StreamEvent>(n);
+        const Value* name = e.argument.find("name");
+        if (!name) name = e.argument.find("text");
+        out.push_back(e.handler + " " + (name ? name->text : "?") +
+                      (e.fromMetadata ? " (listed)" : ""));
+    }
+    return out;
+}
+
+}  // namespace cues
+
+TEST(NetStream, ScriptDataAndCuePointsWhenTheClockReachesThem) {
+    NetStream s;
+    s.play();
+    s.feed(cues::cueFile());
+    s.finish();
+    EXPECT_EQ(cues::said(s), (Codes{"status NetStream.Play.Start", "status NetStream.Buffer.Full",
+                                    "onCuePoint intro"}));
+    struct Step {
+        double seconds;
+        Codes said;
+    };
+    const std::vector<Step> steps = {
+        {0.25, {}},
+        {0.05, {"onTextData hi"}},
+        {0.2, {"onCuePoint middle"}},
+        {0.3, {"onCuePoint listed only (listed)"}},
+        {0.1, {"onCuePoint late"}},
+        {0.2, {"status NetStream.Play.Stop", "status NetStream.Buffer.Empty"}},
+    };
+    for (const Step& step : steps) {
+        s.advance(step.seconds);
+        EXPECT_EQ(cues::said(s), step.said) << s.time();
+    }
+    // Back to the key frame at 0.5: the cue point there is due again, and what follows.
+    s.seek(0.6);
+    EXPECT_EQ(cues::said(s), (Codes{"status NetStream.Seek.Notify", "status NetStream.Buffer.Full",
+                                    "onCuePoint middle"}));
+    s.advance(0.3);
+    EXPECT_EQ(cues::said(s), Codes{"onCuePoint listed only (listed)"});
+    // Statuses read alone leave the events for later.
+    s.advance(0.15);
+    EXPECT_TRUE(codes(s).empty());
+    EXPECT_EQ(cues::said(s), Codes{"onCuePoint late"});
+}
+
+TEST(NetStream, ScriptEventsAreBounded) {
+    NetStreamLimits limits;
+    limits.events.maxEvents = 50;
+    NetStream s(limits);
+    s.play();
+    testing::FlvBuilder f;
+    for (std::uint32_t i = 0; i < 1000; ++i)
+        f.tag(18, i, cues::scriptBody("onCuePoint", cues::cuePoint("p", i / 1000.0)));
+    s.feed(f.bytes());
+    s.finish();
+    s.advance(5);
+    const auto notices = s.takeNotices();
+    const auto events = std::count_if(notices.begin(), notices.end(), [](const NetNotice& n) {
+        return std::holds_alternative<StreamEvent>(n);
+    });
+    EXPECT_EQ(events, 50);
+    ASSERT_FALSE(s.warnings().empty());
+    EXPECT_NE(s.warnings().back().find("script events"), std::string::npos);
 }
 
 }  // namespace

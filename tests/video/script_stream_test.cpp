@@ -1,0 +1,84 @@
+// The script classes of video as movies use them: the handlers a NetStream calls (onStatus,
+// onMetaData, onCuePoint, the handlers of the stream's script data) with the values the file
+// holds, and the properties scripts read while it plays.
+
+#include <gtest/gtest.h>
+
+#include "stream_scene.h"
+#include "swf/format/amf0.h"
+#include "video_writer.h"
+
+namespace swf::testing {
+namespace {
+
+using amf0::Value;
+using Lines = std::vector<std::string>;
+
+Bytes scriptBody(const std::string& name, const Value& argument) {
+    amf0::Encoder e;
+    e.writeValue(Value::makeString(name));
+    e.writeValue(argument);
+    return e.take();
+}
+
+Value cuePoint(const std::string& name, double seconds, const std::string& type, Value params) {
+    return Value::makeObject({{"name", Value::makeString(name)},
+                              {"time", Value::makeNumber(seconds)},
+                              {"type", Value::makeString(type)},
+                              {"parameters", std::move(params)}});
+}
+
+const char* kHandlers = R"(
+    var nc = new NetConnection();
+    nc.connect(null);
+    var ns = new NetStream(nc);
+    ns.onStatus = function (info) { trace("status " + info.code + " " + info.level); };
+    ns.onMetaData = function (m) {
+        trace("metadata " + m.duration + " " + m.cuePoints.length + " " + m.cuePoints[1].name);
+    };
+    ns.onCuePoint = function (c) {
+        trace("cue " + c.name + " " + c.time + " " + c.type + " " + c.parameters.lang);
+    };
+    ns.onTextData = function (d) { trace("text " + d.text + " at " + ns.time); };
+    screen.attachVideo(ns);
+    ns.play("cues.flv");
+)";
+
+TEST(ScriptStream, HandlersHearTheFilesScriptDataInOrder) {
+    FlvBuilder f;
+    const Value en = Value::makeObject({{"lang", Value::makeString("en")}});
+    f.script(scriptBody(
+        "onMetaData",
+        Value::makeEcmaArray(
+            {{"duration", Value::makeNumber(0.5)},
+             {"cuePoints", Value::makeStrictArray({cuePoint("start", 0, "navigation", en),
+                                                   cuePoint("chapter", 0.3, "event", en)})}})));
+    f.tag(18, 0, scriptBody("onCuePoint", cuePoint("start", 0, "navigation", en)));
+    for (std::uint32_t t = 0; t <= 500; t += 100) {
+        f.video(t, t == 0 ? 1 : 2, 2, Bytes(8, 0x42));
+        if (t == 200)
+            f.tag(18, t,
+                  scriptBody("onTextData",
+                             Value::makeObject({{"text", Value::makeString("hello")}})));
+        // Not a handler's name: the stream's own method is not called by the file.
+        if (t == 400) f.tag(18, t, scriptBody("close", Value::makeNull()));
+    }
+    StreamScene scene(kHandlers, 32, 24);
+    scene.files["cues.flv"] = f.bytes();
+    // The first frame's script has run: what it started is heard between frames.
+    EXPECT_TRUE(scene.takeLines().empty());
+    scene.advance(1);
+    EXPECT_EQ(scene.takeLines(),
+              (Lines{"status NetStream.Play.Start status", "metadata 0.5 2 chapter",
+                     "status NetStream.Buffer.Full status", "cue start 0 navigation en"}));
+    scene.advance(2);
+    EXPECT_EQ(scene.takeLines(), Lines{"text hello at 0.2"});
+    scene.advance(1);
+    EXPECT_EQ(scene.takeLines(), Lines{"cue chapter 0.3 event en"}) << "listed in the metadata";
+    scene.advance(3);
+    EXPECT_EQ(scene.takeLines(),
+              (Lines{"status NetStream.Play.Stop status", "status NetStream.Buffer.Empty status"}));
+}
+
+}  // namespace
+}  // namespace swf::testing
