@@ -19,6 +19,15 @@ void gather(const Timeline& timeline, std::uint16_t id, std::vector<video::Encod
                 out.push_back({f->frameNumber, false, f->data});
 }
 
+// Whether the codec's deblocking filter runs. A script's setting (Video.deblocking) other than
+// 0 wins over the stream's; 1 is off and the higher levels on; left to the stream, it runs
+// except at low quality, where drawing fast comes first.
+bool deblocks(const video::AttachedVideo* shown, const VideoStreamDefinition& v, Quality quality) {
+    const int setting = shown && shown->deblocking.value_or(0) ? *shown->deblocking : v.deblocking;
+    if (setting == 1) return false;
+    return setting >= 2 || quality != Quality::Low;
+}
+
 }  // namespace
 
 VideoDrawing::VideoDrawing(const Movie& movie, RenderWarnings& warnings)
@@ -57,8 +66,8 @@ std::vector<video::EncodedFrame> VideoDrawing::framesOf(const VideoStreamDefinit
     return frames;
 }
 
-QImage VideoDrawing::streamPicture(const DisplayObject& instance,
-                                   const video::AttachedVideo& shown) {
+QImage VideoDrawing::streamPicture(const DisplayObject& instance, const video::AttachedVideo& shown,
+                                   bool deblocking) {
     const int index = shown.stream->frameIndex();
     std::shared_ptr<video::Playback> playback = shown.stream->playback();
     if (index < 0 || !playback || shown.clearedAt == index) return {};
@@ -71,6 +80,8 @@ QImage VideoDrawing::streamPicture(const DisplayObject& instance,
         it = instances_.emplace(instance.id, Instance{}).first;
     }
     it->second.drawn = true;
+    // One stream shown in two videos decodes once, the way the last one drawn asks.
+    playback->setDeblocking(deblocking);
     if (!worker_) return playback->pictureAt(index);
     // A stream played again has a playback of its own.
     if (it->second.playback != playback) {
@@ -88,7 +99,7 @@ void VideoDrawing::draw(QPainter& painter, const DisplayObject& instance,
     const bool smoothing = shown && shown->smoothing ? *shown->smoothing : v.smoothing;
     if (shown && shown->detached) return;
     if (shown && shown->stream) {
-        const QImage image = streamPicture(instance, *shown);
+        const QImage image = streamPicture(instance, *shown, deblocks(shown, v, context.quality));
         if (!image.isNull()) paintScaled(painter, image, v, matrix, context, smoothing);
         return;
     }
@@ -108,9 +119,7 @@ void VideoDrawing::draw(QPainter& painter, const DisplayObject& instance,
         options.decoder.container = video::Container::Movie;
         options.decoder.width = v.width;
         options.decoder.height = v.height;
-        // 1: off; a script's setting wins over the stream's.
-        const int deblocking = shown && shown->deblocking ? *shown->deblocking : v.deblocking;
-        options.decoder.deblocking = deblocking != 1;
+        options.decoder.deblocking = deblocks(shown, v, context.quality);
         auto playback = std::make_shared<video::Playback>(options, framesOf(v));
         if (worker_) {
             worker_->serve(playback);
@@ -124,6 +133,7 @@ void VideoDrawing::draw(QPainter& painter, const DisplayObject& instance,
     }
     it->second.drawn = true;
     video::Playback& playback = *it->second.playback;
+    playback.setDeblocking(deblocks(shown, v, context.quality));
     const QImage image =
         worker_ ? playback.request(instance.ratio) : playback.pictureAt(instance.ratio);
     if (!image.isNull()) paintScaled(painter, image, v, matrix, context, smoothing);

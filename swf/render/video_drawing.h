@@ -9,6 +9,10 @@
 // By default pictures are decoded while drawing, so every drawing of a frame is the same
 // picture (what quelmar-render needs). decodeInBackground() moves decoding to a thread of its
 // own: drawing then shows the newest picture ready and the callback says when another is.
+//
+// The codec's deblocking filter follows the stream's flag, a script's Video.deblocking and the
+// quality (off at low quality); smoothing follows the stream's flag or Video.smoothing, at high
+// quality and better.
 
 #include <QPainter>
 #include <QTransform>
@@ -54,7 +58,8 @@ class VideoDrawing {
   private:
     std::vector<video::EncodedFrame> framesOf(const VideoStreamDefinition& video);
     // The picture of a NetStream attached to the instance; null when there is none to show.
-    QImage streamPicture(const DisplayObject& instance, const video::AttachedVideo& shown);
+    QImage streamPicture(const DisplayObject& instance, const video::AttachedVideo& shown,
+                         bool deblocking);
     static void paintScaled(QPainter& painter, const QImage& image, const VideoStreamDefinition& v,
                             const QTransform& matrix, const PaintContext& context, bool smoothing);
 

@@ -18,7 +18,7 @@ struct AttachedVideo {
     std::shared_ptr<NetStream> stream;  // null: the instance's own frames
     bool detached = false;              // attachVideo(null): shows nothing
     std::optional<bool> smoothing;
-    std::optional<int> deblocking;  // 0 the stream's choice, 1 off, 2 on
+    std::optional<int> deblocking;  // 0 the stream's choice, 1 off, 2 to 6 on
     // Video.clear(): nothing is shown while the frame then shown is still the one due (a
     // stream's frame index, or an embedded stream's frame number).
     std::optional<int> clearedAt;

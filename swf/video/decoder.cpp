@@ -107,6 +107,11 @@ Decoder::Decoder(const DecoderOptions& options)
 
 Decoder::~Decoder() = default;
 
+void Decoder::setDeblocking(bool on) {
+    options_.deblocking = on;
+    if (impl_->context) impl_->context->skip_loop_filter = on ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+}
+
 void Decoder::reset() {
     if (impl_->opened) avcodec_flush_buffers(impl_->context);
 }

@@ -24,7 +24,8 @@ struct DecoderOptions {
     // The size a movie's stream header declares. VP6 in a movie codes whole 16-pixel blocks
     // and is cropped to it; other codecs' pictures keep their own size. 0: as decoded.
     int width = 0, height = 0;
-    // Off for streams whose header turns the deblocking filter off.
+    // The codec's own deblocking (loop) filter, where it has one (H.264, VP6); Sorenson
+    // H.263 and Screen Video have none.
     bool deblocking = true;
     std::int64_t maxPixels = kMaxPicturePixels;
 };
@@ -41,6 +42,9 @@ class Decoder {
     // keeps such a frame for them). True when a picture came out (written to `out`).
     bool decode(std::span<const std::uint8_t> packet, bool key, Picture& out);
     void reset();
+    // From the next packet on; a sequence decoded partly each way differs from both, so
+    // callers change it before the key frame they decode from.
+    void setDeblocking(bool on);
 
     const DecoderOptions& options() const { return options_; }
     // Why the last packet gave no picture (empty when it did, or when it needed none).

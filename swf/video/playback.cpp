@@ -1,6 +1,7 @@
 #include "swf/video/playback.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace swf::video {
 
@@ -21,7 +22,7 @@ QImage toImage(Picture&& picture) {
 }  // namespace
 
 Playback::Playback(PlaybackOptions options, std::vector<EncodedFrame> frames)
-    : options_(options), decoder_(options.decoder) {
+    : options_(options), deblocking_(options.decoder.deblocking), decoder_(options.decoder) {
     setFrames(std::move(frames));
 }
 
@@ -46,6 +47,16 @@ void Playback::setSetupPacket(std::vector<std::uint8_t> packet) {
     std::lock_guard lock(mutex_);
     // Frames decoded already keep the decoder's set-up; the next reset takes this one.
     setup_ = std::move(packet);
+}
+
+void Playback::setDeblocking(bool on) {
+    std::lock_guard lock(mutex_);
+    if (deblocking_ == on) return;
+    deblocking_ = on;
+    restart_ = true;
+    ++generation_;
+    cache_.clear();
+    cacheBytes_ = 0;
 }
 
 std::size_t Playback::frameCount() const {
@@ -106,8 +117,16 @@ void Playback::decodeStep(int target) {
     EncodedFrame frame;
     std::vector<std::uint8_t> setup;
     int next;
+    std::optional<bool> deblocking;
+    std::uint64_t generation;
     {
         std::lock_guard lock(mutex_);
+        if (restart_) {
+            restart_ = false;
+            deblocking = deblocking_;
+            fed_ = -1;
+        }
+        generation = generation_;
         const int key = previousKey(target);
         if (fed_ >= key && fed_ < target) {
             next = fed_ + 1;
@@ -118,6 +137,7 @@ void Playback::decodeStep(int target) {
         frame = frames_[std::size_t(next)];
         if (fed_ < 0) setup = setup_;
     }
+    if (deblocking) decoder_.setDeblocking(*deblocking);
     if (fed_ < 0) {
         decoder_.reset();
         last_ = QImage();
@@ -130,7 +150,8 @@ void Playback::decodeStep(int target) {
     fed_ = next;
     std::lock_guard lock(mutex_);
     if (!last_.isNull()) size_ = last_.size();
-    store(next, last_);
+    // Decoded the way that was asked for before a change: not kept.
+    if (generation == generation_) store(next, last_);
 }
 
 QImage Playback::pictureAt(int number) {
@@ -146,7 +167,7 @@ QImage Playback::pictureAt(int number) {
     for (;;) {
         decodeStep(target);
         std::lock_guard lock(mutex_);
-        if (fed_ == target) return *cached(target);
+        if (const QImage* image = fed_ == target ? cached(target) : nullptr) return *image;
     }
 }
 
@@ -207,10 +228,11 @@ bool Playback::work() {
     std::function<void()> ready;
     {
         std::lock_guard lock(mutex_);
-        if (!ahead && fed_ == target && wanted_ == target) {
+        const QImage* image = fed_ == target ? cached(target) : nullptr;
+        if (!ahead && image && wanted_ == target) {
             wanted_ = -1;
             delivered_ = target;
-            shown_ = *cached(target);
+            shown_ = *image;
             ready = ready_;
         }
     }

@@ -51,6 +51,9 @@ class Playback : public std::enable_shared_from_this<Playback> {
     // A packet the decoder is given after every reset, before the frame it starts from (H.264's
     // configuration, which the stream carries once).
     void setSetupPacket(std::vector<std::uint8_t> packet);
+    // The codec's deblocking filter on or off (DecoderOptions::deblocking). A change drops
+    // the pictures decoded the other way; the next are decoded from their key frame.
+    void setDeblocking(bool on);
 
     // The picture of the last frame numbered at most `number`, decoded now; null before the
     // first frame.
@@ -84,6 +87,9 @@ class Playback : public std::enable_shared_from_this<Playback> {
     std::vector<int> keys_;  // indices of key frames
     QSize size_;
     std::vector<std::uint8_t> setup_;
+    bool deblocking_;
+    bool restart_ = false;          // the decoder starts again at a key frame, with deblocking_
+    std::uint64_t generation_ = 0;  // counts the changes that drop the cache
     struct Entry {
         QImage image;
         std::uint64_t used = 0;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ffmpeg_clips.h"
+#include "picture_compare.h"
 #include "stream_scene.h"
 #include "swf/format/amf0.h"
+#include "swf/video/decoder.h"
+#include "swf/video/flv_file.h"
 #include "video_writer.h"
 
 namespace swf::testing {
@@ -13,6 +17,18 @@ namespace {
 
 using amf0::Value;
 using Lines = std::vector<std::string>;
+
+int largestDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 255;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
 
 Bytes scriptBody(const std::string& name, const Value& argument) {
     amf0::Encoder e;
@@ -78,6 +94,58 @@ TEST(ScriptStream, HandlersHearTheFilesScriptDataInOrder) {
     scene.advance(3);
     EXPECT_EQ(scene.takeLines(),
               (Lines{"status NetStream.Play.Stop status", "status NetStream.Buffer.Empty status"}));
+}
+
+// The codec's deblocking filter (H.264's loop filter here) follows Video.deblocking and the
+// quality: each picture drawn is exactly the decode with the filter on or off, as asked.
+TEST(ScriptStream, DeblockingFollowsTheVideoAndTheQuality) {
+    ClipSpec spec;
+    spec.encoder = "libx264";
+    spec.pattern = "mandelbrot";
+    const Clip clip = encodeClip(spec);
+    // Frame 3 decoded both ways (an inter frame, built on filtered or unfiltered pictures).
+    auto decodeFrame3 = [&](bool deblocking) {
+        video::DecoderOptions o;
+        o.codec = video::Codec::Avc;
+        o.container = video::Container::Flv;
+        o.deblocking = deblocking;
+        video::Decoder decoder(o);
+        video::Picture picture;
+        int pictures = 0;
+        for (const auto& p : video::indexFlv(clip.flv).video)
+            if (decoder.decode(p.packet, p.key, picture) && ++pictures == 4) break;
+        return toImage(picture);
+    };
+    const QImage filtered = decodeFrame3(true), unfiltered = decodeFrame3(false);
+    ASSERT_GT(largestDifference(filtered, unfiltered), 4) << "the filter shows in this clip";
+
+    struct Case {
+        const char* setting;  // a script's Video.deblocking, or none
+        Renderer::Quality quality;
+        bool deblocked;
+    };
+    const Case cases[] = {
+        {"", Renderer::Quality::High, true},   {"", Renderer::Quality::Low, false},
+        {"1", Renderer::Quality::High, false}, {"0", Renderer::Quality::Low, false},
+        {"2", Renderer::Quality::Low, true},   {"5", Renderer::Quality::Medium, true},
+    };
+    for (const Case& c : cases) {
+        std::string source = R"(
+            var nc = new NetConnection();
+            nc.connect(null);
+            var ns = new NetStream(nc);
+            screen.attachVideo(ns);
+            ns.play("clip.flv");
+        )";
+        if (*c.setting) source += std::string("screen.deblocking = ") + c.setting + ";";
+        StreamScene scene(source, 160, 120);
+        scene.files["clip.flv"] = clip.flv;
+        scene.advance(4);  // the clock at 0.3 s
+        const QImage drawn = scene.render(c.quality);
+        const QImage& expected = c.deblocked ? filtered : unfiltered;
+        EXPECT_EQ(largestDifference(drawn, expected), 0)
+            << "setting '" << c.setting << "' quality " << int(c.quality);
+    }
 }
 
 }  // namespace
