@@ -65,6 +65,15 @@ HitPoint map(const Matrix& m, HitPoint p) {
             m.rotateSkew0 * p.x + m.scaleY * p.y + m.translateY};
 }
 
+std::optional<HitPoint> stageToLocal(const DisplayObject& o, HitPoint stage) {
+    std::vector<const DisplayObject*> chain;
+    for (const DisplayObject* at = &o; at && chain.size() < kMaxHitNesting; at = at->parent())
+        chain.push_back(at);
+    std::optional<HitPoint> p = stage;
+    for (std::size_t i = chain.size(); i-- > 0 && p;) p = inverseMap(chain[i]->matrix, *p);
+    return p;
+}
+
 bool HitTester::hitsContent(const DisplayObject& o, HitPoint local, bool fillsOnly) {
     return hitsObject(o, local, fillsOnly, 0);
 }
@@ -125,10 +134,19 @@ bool HitTester::hitsObject(const DisplayObject& o, HitPoint local, bool fillsOnl
         return shapeContains(*shape, local, options, budget_);
     if (const auto* morph = std::get_if<MorphShapeDefinition>(d))
         return morphContains(*morph, o.ratio, local, options, budget_);
-    if (const DisplayList* children = o.children())
-        return hitsList(*children, local, fillsOnly, nesting);
+    if (const DisplayList* children = o.children()) {
+        // What scripts drew lies under the children.
+        return hitsList(*children, local, fillsOnly, nesting) || hitsDrawing(o, local, options);
+    }
     scope_ = o.parent() ? o.parent()->clip() : nullptr;
     return hitsCharacter(o.characterId, local, nesting);
+}
+
+bool HitTester::hitsDrawing(const DisplayObject& o, HitPoint local,
+                            const ShapeHitOptions& options) {
+    const Drawing* drawing = o.drawing();
+    return drawing && !drawing->empty() &&
+           shapeContains(drawing->shape(), drawing->bounds(), local, options, budget_);
 }
 
 bool HitTester::hitsButtonArea(const ButtonDefinition& button, HitPoint local, int nesting) {
@@ -196,7 +214,7 @@ DisplayObject* HitTester::topmostIn(const DisplayList& list, HitPoint p, HitPoin
     ListMasks masks(list, budget_);
     for (auto it = list.end(); it != list.begin();) {
         const DisplayObject& child = *--it;
-        if (child.clipDepth > 0 || !child.visible) continue;
+        if (child.clipDepth > 0 || !child.visible || &child == active.skip) continue;
         const auto local = inverseMap(child.matrix, p);
         if (!local) continue;
         DisplayObject* found = nullptr;
@@ -205,6 +223,11 @@ DisplayObject* HitTester::topmostIn(const DisplayList& list, HitPoint p, HitPoin
                 found = const_cast<DisplayObject*>(&child);
         } else if (const DisplayList* children = child.children(); children && !child.isButton()) {
             found = topmostIn(*children, *local, stage, active, nesting + 1);
+            if (!found && active.drawings) {
+                ShapeHitOptions options;
+                options.minStrokeWidth = kMinStrokeTwips;
+                if (hitsDrawing(child, *local, options)) found = const_cast<DisplayObject*>(&child);
+            }
         }
         if (!found) continue;
         if (masks.any() && !masks.shows(child, [&](const DisplayObject& m) {
@@ -220,6 +243,13 @@ DisplayObject* HitTester::topmostIn(const DisplayList& list, HitPoint p, HitPoin
 DisplayObject* HitTester::topmostActive(const DisplayList& levels, HitPoint stage,
                                         const Active& active) {
     return topmostIn(levels, stage, stage, active, 0);
+}
+
+DisplayObject* HitTester::topmostShown(const DisplayList& levels, HitPoint stage,
+                                       const DisplayObject* skip) {
+    Active shown{
+        [](const DisplayObject& o) { return o.isButton() || !o.children(); }, {}, skip, true};
+    return topmostIn(levels, stage, stage, shown, 0);
 }
 
 }  // namespace swf

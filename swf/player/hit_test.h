@@ -24,6 +24,8 @@ struct PlayerContext;
 // flattens everything.
 std::optional<HitPoint> inverseMap(const Matrix& m, HitPoint p);
 HitPoint map(const Matrix& m, HitPoint p);
+// A stage point in an instance's own coordinates, through its matrix and its parents'.
+std::optional<HitPoint> stageToLocal(const DisplayObject& o, HitPoint stage);
 
 class HitTester {
   public:
@@ -32,6 +34,10 @@ class HitTester {
     struct Active {
         std::function<bool(const DisplayObject&)> takesPointer;
         std::function<const DisplayObject*(const DisplayObject&)> hitArea;
+        // Left out with everything inside it (a dragged instance looking for what is under it).
+        const DisplayObject* skip = nullptr;
+        // Whether a clip's own drawing answers for the clip where none of its children does.
+        bool drawings = false;
     };
 
     HitTester(PlayerContext& context, HitBudget& budget) : context_(context), budget_(budget) {}
@@ -47,12 +53,17 @@ class HitTester {
 
     // The topmost active instance under a stage point over the levels, or null.
     DisplayObject* topmostActive(const DisplayList& levels, HitPoint stage, const Active& active);
+    // The topmost instance under a stage point that shows something of its own (a shape, text,
+    // a bitmap, a button), whether active or not; none inside `skip`.
+    DisplayObject* topmostShown(const DisplayList& levels, HitPoint stage,
+                                const DisplayObject* skip = nullptr);
 
   private:
     bool hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly, bool shownOnly);
     bool hitsList(const DisplayList& list, HitPoint p, bool fillsOnly, int nesting);
     bool hitsObject(const DisplayObject& o, HitPoint local, bool fillsOnly, int nesting);
     bool hitsCharacter(std::uint16_t id, HitPoint local, int nesting);
+    bool hitsDrawing(const DisplayObject& o, HitPoint local, const ShapeHitOptions& options);
     DisplayObject* topmostIn(const DisplayList& list, HitPoint p, HitPoint stage,
                              const Active& active, int nesting);
     bool takes(const DisplayObject& o, HitPoint local, HitPoint stage, const Active& active,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ranges>
 
+#include "swf/player/hit_test.h"
+
 namespace swf {
 namespace {
 
@@ -38,6 +40,7 @@ Player::Player(std::shared_ptr<const Movie> movie, PlayerLimits limits,
     root_->playing_ = start == StartState::Playing;
     levels_.objects_.emplace(0, std::move(level0));
     pointer_ = std::make_unique<PointerInput>(context_, levels_);
+    drag_ = std::make_unique<PointerDrag>(context_);
     scripts_->instanceCreated(root);
     context_.queueLoad(root);
     root_->enterFrame(0, FrameEntry::Played);
@@ -59,6 +62,8 @@ void Player::advance() {
     sounds_.frameShown();
     context_.beginStep();
     ++context_.tick;
+    // What is dragged is where the pointer is before anything of the frame happens.
+    if (drag_->target()) drag_->follow(pointer_->lastPosition());
     root_->step(loop_);
     // Loaded levels play on as the first does, always looping.
     for (auto& [number, level] : levels_.objects_)
@@ -78,6 +83,7 @@ void Player::advance() {
 
 void Player::pointerMove(double x, double y) {
     context_.beginStep();
+    if (drag_->target()) drag_->follow({x, y});
     pointer_->move({x, y});
     context_.runPhases();
 }
@@ -98,6 +104,49 @@ void Player::pointerLeave() {
     context_.beginStep();
     pointer_->leave();
     context_.runPhases();
+}
+
+void Player::pointerWheel(int delta) {
+    if (delta == 0) return;
+    context_.beginStep();
+    DisplayObject* under = nullptr;
+    if (const auto at = pointer_->position()) {
+        HitBudget budget;
+        HitTester tester(context_, budget);
+        under = tester.topmostShown(levels_, *at);
+        // What scrolls is a text field, or the clip holding what the pointer is on.
+        while (under && !under->isSprite() && under->kind() != InstanceKind::EditText)
+            under = under->parent();
+    }
+    context_.queueMouseWheel(delta, under);
+    context_.runPhases();
+}
+
+bool Player::spendStepWork(std::size_t units) {
+    if (context_.spend(units)) return true;
+    ++context_.warnings.scriptsCutOff;
+    return false;
+}
+
+Cursor Player::cursor() const {
+    if (scripts_->hidesCursor()) return Cursor::Hidden;
+    DisplayObject* target = pointer_->target();
+    const ButtonState state = pointer_->targetState();
+    const bool on = state == ButtonState::OverUp || state == ButtonState::OverDown;
+    if (target && on && scripts_->usesHandCursor(*target)) return Cursor::Hand;
+    return Cursor::Arrow;
+}
+
+void Player::startDrag(DisplayObject& instance, bool lockCenter, std::optional<DragBounds> bounds) {
+    if (find(instance.handle()) != &instance) return;
+    drag_->start(instance, lockCenter, bounds, pointer_->lastPosition());
+}
+
+DisplayObject* Player::dropTarget(const DisplayObject& dragged) {
+    if (drag_->last() != &dragged) return nullptr;
+    HitBudget budget;
+    HitTester tester(context_, budget);
+    return tester.topmostShown(levels_, pointer_->lastPosition(), &dragged);
 }
 
 void Player::gotoFrame(int frame) {

@@ -20,10 +20,12 @@
 #include <unordered_map>
 
 #include "swf/format/movie.h"
+#include "swf/player/cursor.h"
 #include "swf/player/display_list.h"
 #include "swf/player/frame_script.h"
 #include "swf/player/movie_clip.h"
 #include "swf/player/player_context.h"
+#include "swf/player/pointer_drag.h"
 #include "swf/player/pointer_input.h"
 #include "swf/player/script_runner.h"
 #include "swf/player/sound_control.h"
@@ -120,6 +122,9 @@ class Player {
     // player runs no more scripts in this step, and a script engine may end a script that
     // keeps it busy.
     std::size_t stepWorkLeft() const { return context_.workLeft(); }
+    // Charges the step in progress for work a script engine does on its own (each handler it
+    // calls for an event); false, and counted as cut off, once it is spent.
+    bool spendStepWork(std::size_t units);
 
     // The pointer, in stage twips (pointer_input.h). Each call is a step of its own that runs
     // the button actions and handlers it causes; after every tick what is under a still
@@ -128,10 +133,28 @@ class Player {
     void pointerDown();
     void pointerUp();
     void pointerLeave();
+    // The wheel turned by `delta` lines (up is positive) where the pointer is.
+    void pointerWheel(int delta);
     std::optional<HitPoint> pointerPosition() const { return pointer_->position(); }
+    // Where the pointer was last on stage, kept after it leaves (the origin before it came).
+    HitPoint lastPointerPosition() const { return pointer_->lastPosition(); }
     bool isPointerDown() const { return pointer_->isDown(); }
     // The active object the pointer tracks (hovered or pressed), or null.
     DisplayObject* pointerTarget() const { return pointer_->target(); }
+    // The cursor for where the pointer is (cursor.h): the hand over an active object that is
+    // hovered or pressed with the pointer on it, unless its script says otherwise; hidden
+    // while scripts hide it.
+    Cursor cursor() const;
+
+    // Dragging (pointer_drag.h): one instance at a time follows the pointer. A drag of an
+    // instance that leaves the stage is over.
+    void startDrag(DisplayObject& instance, bool lockCenter,
+                   std::optional<DragBounds> bounds = std::nullopt);
+    void stopDrag() { drag_->stop(); }
+    DisplayObject* dragTarget() const { return drag_->target(); }
+    // Where the instance dragged last is dropped: the topmost instance under the pointer that
+    // shows something, outside the dragged one; null when it is not the one dragged last.
+    DisplayObject* dropTarget(const DisplayObject& dragged);
 
     // Movies loaded by the movie (loadMovie, loadMovieNum). A clip's content becomes the
     // movie's main timeline from its first frame: its children go, the instance keeps its
@@ -172,6 +195,7 @@ class Player {
     DisplayList levels_;
     MovieClip* root_ = nullptr;
     std::unique_ptr<PointerInput> pointer_;
+    std::unique_ptr<PointerDrag> drag_;
     bool loop_ = true;
     // Linkage names to characters, made on first use and again when more exports arrive.
     mutable std::unordered_map<std::string, std::uint16_t> exportsExact_, exportsFolded_;

@@ -116,6 +116,12 @@ void PlayerContext::queueMouseEvent(MouseEvent event) {
     queued_.push_back({{}, {}, nullptr, Kind::MouseEvent, static_cast<std::uint16_t>(event)});
 }
 
+void PlayerContext::queueMouseWheel(int delta, DisplayObject* under) {
+    Pending p{under ? under->handle() : InstanceHandle{}, {}, nullptr, Kind::MouseWheel};
+    p.delta = delta;
+    queued_.push_back(p);
+}
+
 void PlayerContext::forgetInstance(const DisplayObject& instance) {
     stepping_.erase(instance.id);
     enterFrame_.erase(instance.id);
@@ -160,6 +166,10 @@ void PlayerContext::runPhases() {
         }
         if (next.kind == Kind::MouseEvent) {
             if (scripts) scripts->mouseEvent(static_cast<MouseEvent>(next.event));
+            continue;
+        }
+        if (next.kind == Kind::MouseWheel) {
+            if (scripts) scripts->mouseWheel(next.delta, registry.find(next.target));
             continue;
         }
         DisplayObject* target = registry.find(next.target);

@@ -90,6 +90,7 @@ struct PlayerContext {
     void queueActions(MovieClip& clip, std::span<const std::uint8_t> actions);
     void queueButtonEvent(DisplayObject& target, ButtonTransition transition);
     void queueMouseEvent(MouseEvent event);
+    void queueMouseWheel(int delta, DisplayObject* under);
     // Whether the phases are running (a call from a script: what it adds runs in them).
     bool running() const { return runningScripts_; }
     // Runs every phase's pending work in order until none is left or the step's budget is spent.
@@ -97,7 +98,7 @@ struct PlayerContext {
     void forgetInstance(const DisplayObject& instance);
 
   private:
-    enum class Kind : std::uint8_t { Script, ButtonEvent, MouseEvent };
+    enum class Kind : std::uint8_t { Script, ButtonEvent, MouseEvent, MouseWheel };
     struct Pending {
         InstanceHandle target;
         std::span<const std::uint8_t> actions;
@@ -106,6 +107,7 @@ struct PlayerContext {
         std::uint16_t event = 0;  // the ButtonTransition or MouseEvent
         // The movie the actions belong to: a clip whose content was replaced since skips them.
         std::uint64_t movieSerial = 0;
+        int delta = 0;  // the wheel's
     };
     bool takeBudgetFor(std::deque<Pending>& queue);
 

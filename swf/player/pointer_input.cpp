@@ -22,7 +22,7 @@ DisplayObject* PointerInput::target() const {
 
 void PointerInput::move(HitPoint stage) {
     const bool moved = !position_ || position_->x != stage.x || position_->y != stage.y;
-    position_ = stage;
+    position_ = last_ = stage;
     if (moved) context_.queueMouseEvent(MouseEvent::Move);
     update();
 }
@@ -89,9 +89,11 @@ void PointerInput::update() {
 
 void PointerInput::step(DisplayObject& object, const ButtonStep& s) {
     state_ = s.to;
-    context_.queueButtonEvent(object, s.transition);
     const auto* button = object.as<ButtonDefinition>();
-    if (!button) return;
+    if (!button) {
+        context_.queueButtonEvent(object, s.transition);
+        return;
+    }
     if (MovieClip* clip = object.clip()) clip->showButtonState(shownState(s.to));
     const auto bit = static_cast<std::uint16_t>(s.transition);
     DisplayObject* parent = object.parent();
@@ -99,6 +101,7 @@ void PointerInput::step(DisplayObject& object, const ButtonStep& s) {
         if ((a.conditions & bit) && parent && parent->clip())
             context_.queueActions(*parent->clip(), a.actions);
     }
+    context_.queueButtonEvent(object, s.transition);
     const int sound = buttonSoundIndex(s.transition);
     if (sound >= 0 && button->sounds) {
         const ButtonSound& b = (*button->sounds)[static_cast<std::size_t>(sound)];

@@ -36,6 +36,8 @@ class PointerInput {
 
     bool inside() const { return position_.has_value(); }
     std::optional<HitPoint> position() const { return position_; }
+    // Where the pointer was last on stage (the origin before it ever came).
+    HitPoint lastPosition() const { return last_; }
     bool isDown() const { return down_; }
     // What the pointer tracks now (hovered or pressed), and its state.
     DisplayObject* target() const;
@@ -50,6 +52,7 @@ class PointerInput {
     PlayerContext& context_;
     const DisplayList& levels_;
     std::optional<HitPoint> position_;
+    HitPoint last_;
     bool down_ = false;
     InstanceHandle target_;
     ButtonState state_ = ButtonState::Idle;

@@ -86,6 +86,17 @@ class ScriptRunner {
         (void)target, (void)transition;
     }
     virtual void mouseEvent(MouseEvent event) { (void)event; }
+    // The wheel turned by `delta` lines (up is positive) over `under`, the clip or text field
+    // topmost under the pointer (null over nothing).
+    virtual void mouseWheel(int delta, DisplayObject* under) { (void)delta, (void)under; }
+
+    // The cursor (cursor.h): whether an active instance under the pointer shows the hand, and
+    // whether scripts have hidden the cursor.
+    virtual bool usesHandCursor(const DisplayObject& instance) {
+        (void)instance;
+        return true;
+    }
+    virtual bool hidesCursor() const { return false; }
 };
 
 // How a clip came to a frame: by playing on (including a loop back to the first frame) or by

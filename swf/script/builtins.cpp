@@ -88,6 +88,7 @@ void installBuiltins(Vm& vm) {
     installTimers(vm);
     installPlaceholders(vm);
     installMovieClip(vm);
+    installMouse(vm);
     installSound(vm);
     installColor(vm);
     installSystem(vm);

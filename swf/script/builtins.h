@@ -72,6 +72,9 @@ void installSound(Vm& vm);
 void installClipDrawing(NativeClass& movieClip);
 // setMask, blendMode, cacheAsBitmap and filters, on MovieClip's prototype.
 void installClipEffects(NativeClass& movieClip);
+// startDrag and stopDrag, on MovieClip's prototype.
+void installClipDrag(NativeClass& movieClip);
+void installMouse(Vm& vm);
 void installColor(Vm& vm);
 void installSystem(Vm& vm);
 void installGeomPoint(Vm& vm);

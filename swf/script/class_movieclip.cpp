@@ -342,9 +342,8 @@ void installMovieClip(Vm& vm) {
         .method("getURL", getUrlMethod, 3)
         .method("loadMovie", loadMovieMethod, 2)
         .method("loadVariables", loadVariablesMethod, 2)
-        .method("unloadMovie", unloadMovieMethod)
-        .method("startDrag", nothing)
-        .method("stopDrag", nothing);
+        .method("unloadMovie", unloadMovieMethod);
+    installClipDrag(c);
     installClipDrawing(c);
     installClipEffects(c);
     // The rest come with their own parts of the program.

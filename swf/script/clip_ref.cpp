@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "swf/player/hit_test.h"
 #include "swf/player/movie_clip.h"
 #include "swf/player/player.h"
 #include "swf/script/clip_bounds.h"
@@ -100,7 +101,7 @@ Value ClipRef::getProperty(Vm& vm, ClipProperty p) {
         case ClipProperty::Name:
             return Value::string(vm.newString(o->name));
         case ClipProperty::DropTarget:
-            return Value::string(vm.emptyString());
+            return Value::string(vm.newString(dropTarget()));
         case ClipProperty::Url:
             return Value::string(vm.newString(engine_.movieUrl()));
         case ClipProperty::HighQuality:
@@ -112,8 +113,14 @@ Value ClipRef::getProperty(Vm& vm, ClipProperty p) {
         case ClipProperty::SoundBufTime:
             return Value::number(5);
         case ClipProperty::XMouse:
-        case ClipProperty::YMouse:
-            return Value::number(0);
+        case ClipProperty::YMouse: {
+            // The pointer where it was last, in the clip's own coordinates.
+            const Player* player = engine_.player();
+            const auto local =
+                player ? stageToLocal(*o, player->lastPointerPosition()) : std::nullopt;
+            if (!local) return Value::number(0);
+            return Value::number((p == ClipProperty::XMouse ? local->x : local->y) / 20.0);
+        }
         case ClipProperty::Count:
             break;
     }
@@ -268,9 +275,35 @@ void ClipRef::removeByScript(Vm&) {
     o->parent()->clip()->remove(*o);
 }
 
-void ClipRef::startDrag(bool, const double*) {}
+void ClipRef::startDrag(bool lockCenter, const double* bounds) {
+    DisplayObject* o = instance();
+    Player* player = engine_.player();
+    if (!o || !player) return;
+    std::optional<DragBounds> box;
+    if (bounds) {
+        auto twips = [&](int i) {
+            const double d = bounds[i] * 20.0;
+            return std::isfinite(d) ? std::clamp(d, -2e9, 2e9) : 0.0;
+        };
+        box = DragBounds{twips(0), twips(1), twips(2), twips(3)};
+    }
+    player->startDrag(*o, lockCenter, box);
+}
 
-void ClipRef::stopDrag() {}
+void ClipRef::stopDrag() {
+    if (Player* player = engine_.player()) player->stopDrag();
+}
+
+std::string ClipRef::dropTarget() const {
+    DisplayObject* o = instance();
+    Player* player = engine_.player();
+    DisplayObject* under = o && player ? player->dropTarget(*o) : nullptr;
+    // What a shape lies in is the clip holding it; buttons and fields are named themselves.
+    while (under && under->parent() && !under->isSprite() && !under->isButton() &&
+           under->kind() != InstanceKind::EditText)
+        under = under->parent();
+    return under ? engine_.clipFor(*under)->targetPath(true) : std::string();
+}
 
 bool ClipRef::getSpecial(Vm& vm, String* key, Value& out) {
     const std::string_view name = key->view();

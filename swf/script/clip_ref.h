@@ -49,6 +49,8 @@ class ClipRef : public ClipObject {
     void removeByScript(Vm& vm) override;
     void startDrag(bool lockCenter, const double* bounds) override;
     void stopDrag() override;
+    // The slash path of what the clip was dragged onto last, or empty.
+    std::string dropTarget() const;
 
     std::string_view typeName() const override;
     bool getSpecial(Vm& vm, String* key, Value& out) override;

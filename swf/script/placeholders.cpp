@@ -99,7 +99,6 @@ const std::vector<Placeholder>& table() {
           {"SPACE", 32},
           {"TAB", 9},
           {"UP", 38}}},
-        {"Mouse", false, true, {{"show", A::Zero}, {"hide", A::Zero}}, {}},
         {"Selection",
          false,
          true,

@@ -22,6 +22,8 @@ ScriptEngine::ScriptEngine(std::shared_ptr<const Movie> movie, Settings settings
     vm_->addRoot(onLoad_);
     vm_->addRoot(onUnload_);
     for (const AssetName& e : movie_->exports) linkage_.emplace(e.id, e.name);
+    pointer_ = std::make_unique<ClipPointer>(*this);
+    pointer_->setMouse(vm_->getMember(Value::object(vm_->global()), "Mouse").objectOrNull());
 }
 
 ScriptEngine::~ScriptEngine() = default;
@@ -30,6 +32,7 @@ void ScriptEngine::markRoots(Tracer& t) {
     for (ClipRef* c : bySlot_) t.mark(c);
     for (const Unload& u : unloads_) t.mark(u.clip);
     sounds_.trace(t);
+    if (pointer_) pointer_->trace(t);
 }
 
 void ScriptEngine::setQuality(std::string q) {
@@ -55,6 +58,49 @@ ClipRef* ScriptEngine::clipFor(DisplayObject& instance) {
     }
     slot = vm_->make<ClipRef>(proto, *this, h, kind);
     return slot;
+}
+
+ClipRef* ScriptEngine::findClip(const DisplayObject& instance) const {
+    const InstanceHandle h = instance.handle();
+    if (h.slot >= bySlot_.size()) return nullptr;
+    ClipRef* clip = bySlot_[h.slot];
+    return clip && clip->handle() == h ? clip : nullptr;
+}
+
+bool ScriptEngine::spendWork() {
+    return player_ && player_->spendStepWork(player_->limits().scriptWork);
+}
+
+bool ScriptEngine::takesPointer(const DisplayObject& instance) {
+    return !actionScript3_ && pointer_->takesPointer(instance);
+}
+
+const DisplayObject* ScriptEngine::hitArea(const DisplayObject& instance) {
+    return pointer_->hitArea(instance);
+}
+
+bool ScriptEngine::tracksAsMenu(const DisplayObject& instance) {
+    return pointer_->tracksAsMenu(instance);
+}
+
+void ScriptEngine::buttonEvent(DisplayObject& target, ButtonTransition transition) {
+    if (!actionScript3_) pointer_->buttonEvent(target, transition);
+}
+
+void ScriptEngine::mouseEvent(MouseEvent event) {
+    if (!actionScript3_) pointer_->mouseEvent(event);
+}
+
+void ScriptEngine::mouseWheel(int delta, DisplayObject* under) {
+    if (!actionScript3_) pointer_->mouseWheel(delta, under);
+}
+
+bool ScriptEngine::usesHandCursor(const DisplayObject& instance) {
+    return pointer_->usesHandCursor(instance);
+}
+
+bool ScriptEngine::hidesCursor() const {
+    return pointer_->cursorHidden();
 }
 
 std::shared_ptr<const CodeBlock> ScriptEngine::codeFor(std::span<const std::uint8_t> bytes,

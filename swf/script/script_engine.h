@@ -18,6 +18,7 @@
 #include "swf/format/movie.h"
 #include "swf/player/player.h"
 #include "swf/player/script_runner.h"
+#include "swf/script/clip_pointer.h"
 #include "swf/script/clip_ref.h"
 #include "swf/script/script_sounds.h"
 #include "swf/script/vm.h"
@@ -39,6 +40,13 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
 
     // The script object of an instance (made on first use, the same one for its whole life).
     ClipRef* clipFor(DisplayObject& instance);
+    // The script object of an instance if it has one already.
+    ClipRef* findClip(const DisplayObject& instance) const;
+    // Charges the step in progress for a handler the engine calls on its own (the pointer's
+    // events reach every clip); false once the step's work is spent.
+    bool spendWork();
+    // The mouse as scripts hear it (clip_pointer.h).
+    ClipPointer& pointer() { return *pointer_; }
     // The action block of bytes a movie holds, ready to run (made once per block); `owner` is
     // the movie the bytes live in (the main one, or one loaded into a clip).
     std::shared_ptr<const CodeBlock> codeFor(std::span<const std::uint8_t> bytes,
@@ -81,8 +89,17 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     void instanceRemoved(DisplayObject& instance) override;
     void contentReplaced(DisplayObject& clip) override;
     bool wantsTicks() const override;
+    bool takesPointer(const DisplayObject& instance) override;
+    const DisplayObject* hitArea(const DisplayObject& instance) override;
+    bool tracksAsMenu(const DisplayObject& instance) override;
+    void buttonEvent(DisplayObject& target, ButtonTransition transition) override;
+    void mouseEvent(MouseEvent event) override;
+    void mouseWheel(int delta, DisplayObject* under) override;
+    bool usesHandCursor(const DisplayObject& instance) override;
+    bool hidesCursor() const override;
 
   private:
+    friend class ClipPointer;
     // ScriptHost, for the machine.
     void trace(std::string_view line) override { host_.trace(line); }
     double elapsedMs() override { return host_.elapsedMs(); }
@@ -130,6 +147,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     String* onLoad_ = nullptr;
     String* onUnload_ = nullptr;
     ScriptSounds sounds_;
+    std::unique_ptr<ClipPointer> pointer_;
 };
 
 }  // namespace swf::script

@@ -633,6 +633,32 @@ class Generator {
                     line("push undefined");  // the call's value
                     break;
                 }
+                if (f.kind == Node::Var && f.name == "startDrag") {
+                    // startDrag(target, lockCenter, left, top, right, bottom): the action, with
+                    // the bounds when all four are given.
+                    const bool bounded = n.kids.size() >= 7;
+                    if (bounded)
+                        for (std::size_t i = 3; i < 7; ++i) expr(*n.kids[i]);
+                    line(bounded ? "push true" : "push false");
+                    if (n.kids.size() > 2) {
+                        expr(*n.kids[2]);
+                    } else {
+                        line("push false");
+                    }
+                    if (n.kids.size() > 1) {
+                        expr(*n.kids[1]);
+                    } else {
+                        line("push \"\"");
+                    }
+                    line("startDrag");
+                    line("push undefined");
+                    break;
+                }
+                if (f.kind == Node::Var && f.name == "stopDrag") {
+                    line("endDrag");
+                    line("push undefined");
+                    break;
+                }
                 args(n, 1);
                 if (f.kind == Node::Var) {
                     line("push " + quoted(f.name));

@@ -11,8 +11,9 @@
 // What it takes: var, if/else, while, for, break, return, function declarations and
 // expressions, calls, new, member and index access, object and array literals, assignment
 // (also +=, -=, *=, /=, ++ and -- as statements), the arithmetic, comparison, bitwise and
-// logical operators, ?:, typeof, instanceof. Names are variables (getVariable); trace() is the
-// action. Errors throw std::invalid_argument naming the position.
+// logical operators, ?:, typeof, instanceof. Names are variables (getVariable); trace(),
+// startDrag() and stopDrag() are the actions. Errors throw std::invalid_argument naming the
+// position.
 
 #include <string>
 
