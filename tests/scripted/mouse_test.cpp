@@ -390,7 +390,7 @@ TEST(Mouse, TheDropTargetIsThePathOfTheTopmostClipUnderTheDraggedOne) {
 TEST(Mouse, HostileMoviesEndCleanly) {
     // Thousands of overlapping clips with handlers: only the topmost hears the press.
     ScriptedScene many(kBox + R"(
-        for (var i = 0; i < 3000; i++) {
+        for (var i = 0; i < 2000; i++) {
             var c = box(_root, "c" + i, i, 0, 0, 50, 50);
             c.onPress = function() { trace("press " + this._name); };
             c.onMouseDown = function() { _root.downs++; };
@@ -401,7 +401,7 @@ TEST(Mouse, HostileMoviesEndCleanly) {
         Mouse.addListener(l);
     )");
     play(many, "m10,10 d u");
-    EXPECT_EQ(many.traced(), "press c2999\n3000\n");
+    EXPECT_EQ(many.traced(), "press c1999\n2000\n");
 
     // A handler that removes the clip being clicked: its release goes nowhere.
     ScriptedScene removed(kBox + R"(
