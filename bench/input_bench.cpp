@@ -1,13 +1,16 @@
 // A mouse move over 1,000 buttons: finding the topmost one under the pointer and stepping
-// the two buttons it leaves and enters. The goal is under a millisecond a move.
+// the two buttons it leaves and enters. The goal is under a millisecond a move. The same over
+// 1,000 clips that scripts made buttons of (onPress, onRollOver), with the script engine.
 
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 
+#include "as_compiler.h"
 #include "swf/format/movie.h"
 #include "swf/player/player.h"
+#include "swf/script/script_engine.h"
 #include "timeline_tags.h"
 
 namespace {
@@ -69,5 +72,47 @@ void BM_PointerMoveOverButtons(benchmark::State& state) {
 }
 // The argument is the number of layers of 1,000 buttons.
 BENCHMARK(BM_PointerMoveOverButtons)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// 1,000 drawn clips of 10 pixels square in a 40x25 grid, each with onPress and onRollOver.
+std::shared_ptr<const swf::Movie> scriptedGrid() {
+    static std::shared_ptr<const swf::Movie> movie;
+    if (movie) return movie;
+    MovieBuilder b;
+    b.stage(Rect{0, 400 * 20, 0, 250 * 20});
+    addFrame(b, {actionTag(compileActions(R"(
+        var n = 0;
+        for (var i = 0; i < 1000; i++) {
+            var c = _root.createEmptyMovieClip("c" + i, i);
+            c.beginFill(0x336699, 100);
+            c.moveTo(1, 1);
+            c.lineTo(9, 1);
+            c.lineTo(9, 9);
+            c.lineTo(1, 9);
+            c.endFill();
+            c._x = (i % 40) * 10;
+            c._y = Math.floor(i / 40) * 10;
+            c.onPress = function() { n++; };
+            c.onRollOver = function() { n++; };
+        }
+    )"))});
+    movie = std::make_shared<const swf::Movie>(swf::parseMovie(b.build()));
+    return movie;
+}
+
+void BM_PointerMoveOverScriptedClips(benchmark::State& state) {
+    swf::script::ScriptHost host;
+    const auto movie = scriptedGrid();
+    swf::Player player(
+        movie, {},
+        std::make_unique<swf::script::ScriptEngine>(movie, swf::script::Settings{}, host));
+    int step = 0;
+    for (auto _ : state) {
+        const double x = (step * 137) % 8000, y = (step * 61) % 5000;
+        player.pointerMove(x, y);
+        ++step;
+        benchmark::DoNotOptimize(player.pointerTarget());
+    }
+}
+BENCHMARK(BM_PointerMoveOverScriptedClips)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

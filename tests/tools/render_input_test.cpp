@@ -1,6 +1,7 @@
 // quelmar-render's scripted pointer input: a button pressed, released and hovered by
 // --click, --press, --release and --move at given ticks, its states and the action of its
-// release read back from the pictures; bad input options are usage errors.
+// release read back from the pictures; clips with handlers heard through --trace; bad input
+// options are usage errors.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "as_compiler.h"
 #include "timeline_tags.h"
 
 namespace {
@@ -18,12 +20,13 @@ using namespace swf::testing;
 
 constexpr int kPx = 20;
 
-int runTool(const QStringList& args, QString* err = nullptr) {
+int runTool(const QStringList& args, QString* err = nullptr, QString* out = nullptr) {
     const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     QProcess p;
     p.start(QString::fromStdString((dir / "quelmar-render").string()), args);
     p.waitForFinished(60000);
     if (err) *err = QString::fromUtf8(p.readAllStandardError());
+    if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
@@ -94,6 +97,65 @@ TEST_F(RenderInput, PointerEventsReachTheButtonBeforeTheTicksTheyName) {
               (Shown{{kDown, false}, {kOver, false}, {kUp, false}}));
     // Outside the button nothing happens.
     EXPECT_EQ(play({"--click", "61,30@1"}, 2), (Shown{{kUp, false}, {kUp, false}}));
+}
+
+// A 100x60 movie whose script makes a clip "b" at (20, 20), 40x20, tracing its button
+// handlers, and a clip "d" at (70, 0), 20x20, dragged while pressed; each tick traces "tick".
+Bytes scriptedMovie() {
+    MovieBuilder m;
+    m.stage({0, 100 * kPx, 0, 60 * kPx});
+    addFrame(m, {actionTag(compileActions(R"(
+        function box(name, depth, x, y, w, h) {
+            var c = _root.createEmptyMovieClip(name, depth);
+            c.beginFill(0xFF0000, 100);
+            c.moveTo(0, 0);
+            c.lineTo(w, 0);
+            c.lineTo(w, h);
+            c.lineTo(0, h);
+            c.endFill();
+            c._x = x;
+            c._y = y;
+            return c;
+        }
+        var b = box("b", 1, 20, 20, 40, 20);
+        b.onRollOver = function() { trace("rollOver"); };
+        b.onPress = function() { trace("press"); };
+        b.onRelease = function() { trace("release"); };
+        b.onReleaseOutside = function() { trace("releaseOutside"); };
+        b.onDragOut = function() { trace("dragOut"); };
+        var d = box("d", 2, 70, 0, 20, 20);
+        d.onPress = function() { trace("drag"); this.startDrag(); };
+        d.onRelease = function() { stopDrag(); trace("drop " + this._x + "," + this._y); };
+        _root.onEnterFrame = function() { trace("tick"); };
+    )"))});
+    return m.build();
+}
+
+TEST_F(RenderInput, ScriptedClipsHearTheInputBeforeTheTicksItNames) {
+    const QString scripted = dir.filePath("scripted.swf");
+    QFile f(scripted);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const Bytes bytes = scriptedMovie();
+    f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    f.close();
+    struct Case {
+        QStringList input;
+        const char* traced;
+    } cases[] = {
+        {{"--click", "30,30@3"}, "tick\nrollOver\npress\nrelease\ntick\ntick\n"},
+        {{"--press", "30,30@2", "--move", "90,50@3", "--release", "90,50@4"},
+         "rollOver\npress\ntick\ndragOut\ntick\nreleaseOutside\ntick\n"},
+        {{"--press", "75,5@2", "--move", "80,30@3", "--release", "80,30@4"},
+         "drag\ntick\ntick\ndrop 75,25\ntick\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.join(' ').toStdString());
+        QString err, out;
+        EXPECT_EQ(
+            runTool(QStringList{scripted, "--frames", "1-4", "--trace"} + c.input, &err, &out), 0)
+            << err.toStdString();
+        EXPECT_EQ(out.toStdString(), c.traced);
+    }
 }
 
 TEST_F(RenderInput, BadInputOptionsAreUsageErrors) {
