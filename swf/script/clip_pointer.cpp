@@ -63,10 +63,15 @@ Value ClipPointer::plainProperty(ClipRef& clip, String* name, bool* found) {
 bool ClipPointer::hasButtonHandler(ClipRef& clip, const DisplayObject& instance) {
     for (const ClipAction& a : instance.clipActions)
         if (a.events & kButtonClipEvents) return true;
-    Vm& vm = engine_.vm();
-    for (String* name : {names_.onPress, names_.onRelease, names_.onReleaseOutside,
-                         names_.onRollOver, names_.onRollOut, names_.onDragOver, names_.onDragOut})
-        if (vm.hasProperty(&clip, name)) return true;
+    // Handlers are properties, never the clip's children by name, which need not be looked
+    // through (the main timeline may hold thousands).
+    for (String* name :
+         {names_.onPress, names_.onRelease, names_.onReleaseOutside, names_.onRollOver,
+          names_.onRollOut, names_.onDragOver, names_.onDragOut}) {
+        bool found = false;
+        plainProperty(clip, name, &found);
+        if (found) return true;
+    }
     return false;
 }
 
@@ -158,7 +163,6 @@ std::vector<InstanceHandle> ClipPointer::clipsHearing(String* method, std::uint3
     std::vector<InstanceHandle> out;
     Player* player = engine_.player();
     if (!player) return out;
-    Vm& vm = engine_.vm();
     // Depth first, each clip before its children; the stack holds lists' clips in reverse.
     std::vector<DisplayObject*> stack;
     auto pushChildren = [&](const DisplayList& list) {
@@ -174,8 +178,7 @@ std::vector<InstanceHandle> ClipPointer::clipsHearing(String* method, std::uint3
         bool hears = false;
         for (const ClipAction& a : o->clipActions) hears |= (a.events & clipEvent) != 0;
         if (!hears) {
-            ClipRef* clip = engine_.findClip(*o);
-            hears = clip && vm.hasProperty(clip, method);
+            if (ClipRef* clip = engine_.findClip(*o)) plainProperty(*clip, method, &hears);
         }
         if (hears) out.push_back(o->handle());
         if (const DisplayList* children = o->children()) pushChildren(*children);
