@@ -186,6 +186,13 @@ std::vector<InstanceHandle> ClipPointer::clipsHearing(String* method, std::uint3
     return out;
 }
 
+bool ClipPointer::mayCall() {
+    // Handlers that each run to the time limit would hold the movie for as long as there are
+    // clips: one event gets the time one script would.
+    const auto spent = std::chrono::steady_clock::now() - eventStart_;
+    return spent < engine_.vm().settings().timeLimit && engine_.spendWork();
+}
+
 void ClipPointer::broadcast(String* method, std::span<const Value> args) {
     if (!mouse_) return;
     Vm& vm = engine_.vm();
@@ -197,7 +204,7 @@ void ClipPointer::broadcast(String* method, std::span<const Value> args) {
     Vm::Rooted keep(vm, Value::object(copy));
     for (std::size_t i = 0; i < copy->denseSize(); ++i) {
         Object* listener = copy->dense()[i].objectOrNull();
-        if (!listener || !engine_.spendWork()) continue;
+        if (!listener || !mayCall()) continue;
         vm.callMethod(listener, method->view(), args);
     }
 }
@@ -209,11 +216,12 @@ void ClipPointer::mouseEvent(MouseEvent event) {
     const std::uint32_t bit = event == MouseEvent::Move   ? kClipMouseMove
                               : event == MouseEvent::Down ? kClipMouseDown
                                                           : kClipMouseUp;
+    eventStart_ = std::chrono::steady_clock::now();
     Vm& vm = engine_.vm();
     Player* player = engine_.player();
     for (const InstanceHandle h : clipsHearing(method, bit)) {
         DisplayObject* o = player->find(h);
-        if (!o || !engine_.spendWork()) continue;
+        if (!o || !mayCall()) continue;
         ClipRef* clip = engine_.clipFor(*o);
         Vm::Rooted keep(vm, Value::object(clip));
         engine_.runClipEvents(*clip, o->clipActions, bit, engine_.placingMovie(*o));
@@ -223,6 +231,7 @@ void ClipPointer::mouseEvent(MouseEvent event) {
 }
 
 void ClipPointer::mouseWheel(int delta, DisplayObject* under) {
+    eventStart_ = std::chrono::steady_clock::now();
     Vm& vm = engine_.vm();
     Player* player = engine_.player();
     if (!player) return;
@@ -241,7 +250,7 @@ void ClipPointer::mouseWheel(int delta, DisplayObject* under) {
         DisplayObject* o = player->find(h);
         if (!o) continue;
         ClipRef* clip = engine_.clipFor(*o);
-        if (std::ranges::find(listening, clip) != listening.end() || !engine_.spendWork()) continue;
+        if (std::ranges::find(listening, clip) != listening.end() || !mayCall()) continue;
         Vm::Rooted keep(vm, Value::object(clip));
         vm.callMethod(clip, names_.onMouseWheel->view(), args);
     }

@@ -10,8 +10,11 @@
 //     onMouseMove, onMouseDown, onMouseUp), clips first, lower depths first and each clip
 //     before its children, then the Mouse listeners; the wheel (onMouseWheel(delta, target))
 //     reaches the listeners and the clips with a handler that are not among them;
+//   - the handlers of one event together run for at most the time one script may, and each
+//     costs the step's work as a script does;
 //   - Mouse.hide and Mouse.show keep whether the cursor is hidden.
 
+#include <chrono>
 #include <span>
 #include <vector>
 
@@ -52,12 +55,16 @@ class ClipPointer {
     bool hasButtonHandler(ClipRef& clip, const DisplayObject& instance);
     // The clips on stage, in the order mouse events reach them, that answer this event.
     std::vector<InstanceHandle> clipsHearing(String* method, std::uint32_t clipEvent);
+    // Whether one more handler of the event in progress may run: the step's work and the time
+    // one script may take bound them all.
+    bool mayCall();
     // The Mouse listeners, in the order added.
     void broadcast(String* method, std::span<const Value> args);
 
     ScriptEngine& engine_;
     bool hidden_ = false;
     Object* mouse_ = nullptr;
+    std::chrono::steady_clock::time_point eventStart_;
     struct Names {
         String *onPress, *onRelease, *onReleaseOutside, *onRollOver, *onRollOut, *onDragOver,
             *onDragOut;

@@ -5,7 +5,9 @@
 
 #include <chrono>
 
+#include "as_compiler.h"
 #include "avm1_assembler.h"
+#include "clip_fixture.h"
 #include "script_fixture.h"
 
 namespace swf::testing {
@@ -235,6 +237,31 @@ TEST(ScriptLimits, StackOverflowEndsTheBlockQuietly) {
     EXPECT_EQ(rig.run("loop:\npush 1, 2, 3, 4, 5, 6, 7, 8\njump loop"), "");
     EXPECT_FALSE(rig.vm().halted());
     EXPECT_EQ(rig.run("push \"ok\"\ntrace"), "ok");
+}
+
+// Mouse handlers that each run to the time limit: one mouse event gets the time one script
+// would, so the handlers after the first are not run, and the movie goes on.
+TEST(ScriptLimits, EndlessMouseHandlersHoldOneEventForOneScriptsTime) {
+    script::Settings settings;
+    settings.timeLimit = 100ms;
+    ClipRig rig(clipMovie(8, {{scriptTag(compileScript(R"(
+        _root.started = 0;
+        for (var i = 0; i < 50; i++) {
+            var c = _root.createEmptyMovieClip("c" + i, i);
+            c.onMouseMove = function() { _root.started++; while (true) {} };
+        }
+        var l = {};
+        l.onMouseMove = function() { trace("listener"); };
+        Mouse.addListener(l);
+        _root.onMouseDown = function() { trace(_root.started); };
+    )"))}}),
+                settings);
+    rig.player().pointerMove(100, 100);
+    EXPECT_EQ(rig.host().notices.size(), 1u);
+    EXPECT_EQ(rig.traced(), "");
+    // The next event is heard: the main timeline counts the handlers that started.
+    rig.player().pointerDown();
+    EXPECT_EQ(rig.traced(), "1");
 }
 
 }  // namespace
