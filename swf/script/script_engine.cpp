@@ -72,7 +72,8 @@ bool ScriptEngine::spendWork() {
 }
 
 bool ScriptEngine::takesPointer(const DisplayObject& instance) {
-    return !actionScript3_ && pointer_->takesPointer(instance);
+    // Buttons of a movie whose scripts do not run still show their states.
+    return actionScript3_ ? instance.isButton() : pointer_->takesPointer(instance);
 }
 
 const DisplayObject* ScriptEngine::hitArea(const DisplayObject& instance) {

@@ -187,18 +187,24 @@ ScriptedScene buttonScene(const std::string& source) {
 TEST(Mouse, ButtonObjectsHearTheirHandlersAndCanBeDisabled) {
     struct Case {
         const char* script;
+        const char* input;
         const char* traced;
     } cases[] = {
-        {"", "action\n"},
+        {"", "m10,10 d u", "action\n"},
         {"btn.onPress = function() { trace('press ' + this._name); };"
          "btn.onRelease = function() { trace('release'); };",
-         "press btn\naction\nrelease\n"},
-        {"btn.enabled = false;", ""},
+         "m10,10 d u", "press btn\naction\nrelease\n"},
+        {"btn.enabled = false;", "m10,10 d u", ""},
+        // A push button pressed elsewhere is not pressed by the pointer coming over; a menu
+        // item is.
+        {"btn.onDragOver = function() { trace('dragOver'); };", "m80,80 d m10,10 u", ""},
+        {"btn.onDragOver = function() { trace('dragOver'); }; btn.trackAsMenu = true;",
+         "m80,80 d m10,10 u", "dragOver\naction\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         ScriptedScene scene = buttonScene(c.script);
-        play(scene, "m10,10 d u");
+        play(scene, c.input);
         EXPECT_EQ(scene.traced(), c.traced);
     }
 }
