@@ -1,7 +1,7 @@
 // Buttons under the pointer: the state each tracking state shows (with DefineButtonCxform),
 // hit testing on the hit state's real shapes through matrices and masks, which object takes
-// the pointer, the transitions of push buttons and menu items, their sounds, and buttons that
-// leave while the pointer holds them.
+// the pointer, the transitions of push buttons and menu items, their sounds, buttons that
+// leave while the pointer holds them, the cursor, and dragging through the player's API.
 
 #include <gtest/gtest.h>
 
@@ -335,6 +335,75 @@ TEST(Buttons, AButtonThatMovesAwayOrLeavesLetsThePointerGo) {
     player->pointerUp();
     moveTo(*player, 6, 6);
     EXPECT_EQ(player->pointerTarget(), nullptr);
+}
+
+TEST(Buttons, TheCursorIsTheHandWhileAButtonHasThePointerOnIt) {
+    auto tags = buttonParts();
+    tags.push_back(buttonDef(10, false));
+    tags.push_back(buttonDef(11, true));
+    tags.push_back(placeAt(1, 10, "push", at(100, 100)));
+    tags.push_back(placeAt(2, 11, "menu", at(200, 100)));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> moves;
+        bool press;
+        Cursor cursor;
+    } cases[] = {
+        {"over a button", {{105, 105}}, false, Cursor::Hand},
+        {"in its hole", {{120, 120}}, false, Cursor::Arrow},
+        {"pressed on it", {{105, 105}}, true, Cursor::Hand},
+        {"pressed and dragged off", {{105, 105}, {300, 250}}, true, Cursor::Arrow},
+        {"pressed and dragged onto a menu item", {{105, 105}, {205, 105}}, true, Cursor::Arrow},
+        {"pressed elsewhere onto a menu item", {{300, 250}, {205, 105}}, true, Cursor::Hand},
+        {"nowhere", {{300, 250}}, false, Cursor::Arrow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto player = movieOf(tags);
+        EXPECT_EQ(player->cursor(), Cursor::Arrow);
+        moveTo(*player, c.moves[0].first, c.moves[0].second);
+        if (c.press) player->pointerDown();
+        for (std::size_t i = 1; i < c.moves.size(); ++i)
+            moveTo(*player, c.moves[i].first, c.moves[i].second);
+        EXPECT_EQ(player->cursor(), c.cursor);
+    }
+}
+
+TEST(Buttons, ADraggedInstanceFollowsThePointerUntilItLeaves) {
+    // A button in a sprite doubled in size at (100, 0); its position is in the sprite's
+    // coordinates.
+    auto tags = buttonParts();
+    tags.push_back(buttonDef(10, false));
+    tags.push_back(spriteTag(6, {{placeAt(1, 10, "b", at(10, 10))}}));
+    Matrix doubled = at(100, 0);
+    doubled.scaleX = doubled.scaleY = 2;
+    tags.push_back(placeAt(1, 6, "holder", doubled));
+    auto player = movieOf(tags);
+    MovieClip* holder = player->displayList().at(1)->clip();
+    ASSERT_NE(holder, nullptr);
+    DisplayObject* b = holder->childAt(1);
+    ASSERT_NE(b, nullptr);
+    moveTo(*player, 130, 30);  // (15, 15) in the sprite: 5 pixels right of b's corner and down
+    player->startDrag(*b, false);
+    EXPECT_EQ(player->dragTarget(), b);
+    moveTo(*player, 150, 50);
+    EXPECT_EQ(b->x(), 20 * kPx);
+    EXPECT_EQ(b->y(), 20 * kPx);
+    player->startDrag(*b, true, DragBounds{0, 0, 30 * kPx, 10 * kPx});
+    moveTo(*player, 200, 40);
+    EXPECT_EQ(b->x(), 30 * kPx);
+    EXPECT_EQ(b->y(), 10 * kPx);
+    player->stopDrag();
+    moveTo(*player, 110, 4);
+    EXPECT_EQ(b->x(), 30 * kPx);
+    EXPECT_EQ(player->dragTarget(), nullptr);
+    // A drag of an instance that leaves the stage ends.
+    player->startDrag(*b, true);
+    ASSERT_TRUE(holder->swapDepths(*b, kScriptDepthOffset));
+    ASSERT_TRUE(holder->remove(*b));
+    moveTo(*player, 150, 50);
+    EXPECT_EQ(player->dragTarget(), nullptr);
+    player->advance();
 }
 
 }  // namespace
