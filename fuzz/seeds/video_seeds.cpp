@@ -34,6 +34,12 @@ std::vector<std::pair<std::string, swf::testing::Bytes>> videoSeedInputs() {
         Bytes flv = {16};  // read in pieces of 17 bytes
         flv.insert(flv.end(), clip.flv.begin(), clip.flv.end());
         out.emplace_back("flv-" + name + ".bin", flv);
+        // Script-video input: pieces of 257 bytes, then calls - play, attach, read, seek,
+        // pause and play on, deblocking off, clear, buffer time, a missing file, close, play.
+        Bytes calls = {4, 12, 0, 0, 7, 0, 10, 0, 4, 24, 2, 0, 3,
+                       0, 9,  2, 8, 0, 6, 8,  1, 0, 5,  0, 0, 0};
+        calls.insert(calls.end(), clip.flv.begin(), clip.flv.end());
+        out.emplace_back("script_video-" + name + ".bin", calls);
         const video::FlvFile index = video::indexFlv(clip.flv);
         // Video input: codec, container (1: FLV), packets with 16-bit lengths.
         Bytes packets = {std::uint8_t(k.codec - 2), 1};

@@ -259,7 +259,7 @@ QSize NetStream::videoSize() const {
     if (metadata_ && metadata_->width > 0 && metadata_->height > 0 && metadata_->width <= 16384 &&
         metadata_->height <= 16384)
         return QSize(int(metadata_->width), int(metadata_->height));
-    return {};
+    return QSize(0, 0);
 }
 
 }  // namespace swf::video

@@ -58,6 +58,7 @@ const char* kHandlers = R"(
     ns.onTextData = function (d) { trace("text " + d.text + " at " + ns.time); };
     screen.attachVideo(ns);
     ns.play("cues.flv");
+    trace("before " + screen.width + " " + ns.time + " " + ns.bytesLoaded);
 )";
 
 TEST(ScriptStream, HandlersHearTheFilesScriptDataInOrder) {
@@ -81,8 +82,9 @@ TEST(ScriptStream, HandlersHearTheFilesScriptDataInOrder) {
     }
     StreamScene scene(kHandlers, 32, 24);
     scene.files["cues.flv"] = f.bytes();
-    // The first frame's script has run: what it started is heard between frames.
-    EXPECT_TRUE(scene.takeLines().empty());
+    // The first frame's script has run: what it started is heard between frames, and nothing
+    // is known of the stream yet.
+    EXPECT_EQ(scene.takeLines(), Lines{"before 0 0 0"});
     scene.advance(1);
     EXPECT_EQ(scene.takeLines(),
               (Lines{"status NetStream.Play.Start status", "metadata 0.5 2 chapter",
