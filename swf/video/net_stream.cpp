@@ -151,6 +151,11 @@ void NetStream::checkBuffer() {
         startSound();
         giveDueEvents();
     }
+    if (state_ == State::Playing && finished_ && !flushed_ &&
+        loaded_ - time_ <= bufferTime_ * 1000) {
+        status("NetStream.Buffer.Flush");
+        flushed_ = true;
+    }
     if (state_ == State::Playing && finished_ && time_ >= loaded_ && !paused_) {
         status("NetStream.Play.Stop");
         status("NetStream.Buffer.Empty");
@@ -199,12 +204,18 @@ void NetStream::resume() {
 
 void NetStream::seek(double seconds) {
     if (state_ == State::Idle || state_ == State::Closed) return;
-    const double target = std::clamp(seconds * 1000, 0.0, loaded_);
+    const double target = std::max(0.0, seconds * 1000);
+    if (target > loaded_) {
+        // Nothing there to show: the script is told how far it may go, and the clock stays.
+        notices_.emplace_back(NetStatus{"NetStream.Seek.InvalidTime", "error", loaded_ / 1000});
+        return;
+    }
     double to = 0;
     for (std::size_t i = 0; i < timestamps_.size() && timestamps_[i] <= target; ++i)
         if (keys_[i]) to = timestamps_[i];
     time_ = to;
     events_.rewind(to);
+    flushed_ = false;
     stopSound();
     status("NetStream.Seek.Notify");
     state_ = State::Buffering;

@@ -8,8 +8,11 @@
 //   NetStream.Play.Start            play() was called
 //   NetStream.Buffer.Full           enough is in to play (or the file is whole)
 //   NetStream.Buffer.Empty          the clock caught up with what arrived; waiting
+//   NetStream.Buffer.Flush          every byte is in, and what is left plays within bufferTime
 //   NetStream.Play.Stop             the last frame was reached
 //   NetStream.Seek.Notify           seek() moved to a key frame
+//   NetStream.Seek.InvalidTime      (error) seek() past what arrived; details: the last time
+//                                   one may seek to
 //   NetStream.Pause.Notify / NetStream.Unpause.Notify
 //   NetStream.Play.StreamNotFound   (error) the source could not be opened
 //   NetStream.Play.FileStructureInvalid (error) the bytes are not an FLV file
@@ -40,8 +43,11 @@
 namespace swf::video {
 
 struct NetStatus {
+    NetStatus(std::string c, std::string l = "status", std::optional<double> d = std::nullopt)
+        : code(std::move(c)), level(std::move(l)), details(d) {}
     std::string code;
-    std::string level = "status";  // or "error"
+    std::string level = "status";   // or "error"
+    std::optional<double> details;  // Seek.InvalidTime: seconds
     bool operator==(const NetStatus&) const = default;
 };
 
@@ -144,6 +150,7 @@ class NetStream {
     std::unique_ptr<FlvAudio> audio_;
     bool followSound_ = false;
     bool soundCut_ = false, eventsCut_ = false;
+    bool flushed_ = false;  // Buffer.Flush said since the play or the last seek
     std::optional<double> lastHeard_;
     std::vector<std::string> warnings_;
 };

@@ -150,6 +150,7 @@ void ScriptVideo::deliver(Object* target, const NetStatus& status) {
     Vm::Rooted keep(vm_, Value::object(info));
     vm_.setMember(info, vm_.intern("code"), Value::string(vm_.newString(status.code)));
     vm_.setMember(info, vm_.intern("level"), Value::string(vm_.newString(status.level)));
+    if (status.details) vm_.setMember(info, vm_.intern("details"), Value::number(*status.details));
     const Value arg = Value::object(info);
     vm_.callMethod(target, "onStatus", std::span(&arg, 1));
 }

@@ -107,15 +107,16 @@ TEST(MovieStreams, WebFlvPlaysWhileItDownloads) {
     EXPECT_EQ(movie.streamMember("bytesLoaded"), flv.size());
     EXPECT_NEAR(movie.streamMember("time"), 1.1, 1e-9);
     // The sequence: started, metadata, full; then each time the clock outran the download
-    // (on a busy machine perhaps never) empty and full; at the end stopped and empty.
+    // (on a busy machine perhaps never) empty and full; at the end flushed, stopped and empty.
     const auto& l = movie.lines;
-    ASSERT_GE(l.size(), 5u);
+    ASSERT_GE(l.size(), 6u);
     EXPECT_EQ(l[0], "status NetStream.Play.Start");
     EXPECT_EQ(l[1], "metadata 160");
     EXPECT_EQ(l[2], "status NetStream.Buffer.Full");
+    EXPECT_EQ(l[l.size() - 3], "status NetStream.Buffer.Flush");
     EXPECT_EQ(l[l.size() - 2], "status NetStream.Play.Stop");
     EXPECT_EQ(l.back(), "status NetStream.Buffer.Empty");
-    for (std::size_t i = 3; i + 2 < l.size(); i += 2) {
+    for (std::size_t i = 3; i + 3 < l.size(); i += 2) {
         EXPECT_EQ(l[i], "status NetStream.Buffer.Empty") << i;
         EXPECT_EQ(l[i + 1], "status NetStream.Buffer.Full") << i;
     }

@@ -95,10 +95,10 @@ TEST(RenderToolVideo, NetStreamPlaysTheFlvBesideTheMovieFrameByFrame) {
     ASSERT_EQ(
         runRender({movie, "--frames", "1-15", "--trace", "-o", dir.filePath("f-%02d.png")}, &trace),
         0);
-    EXPECT_EQ(
-        trace.split('\n', Qt::SkipEmptyParts),
-        QStringList({"status NetStream.Play.Start", "metadata 160", "status NetStream.Buffer.Full",
-                     "status NetStream.Play.Stop", "status NetStream.Buffer.Empty"}));
+    EXPECT_EQ(trace.split('\n', Qt::SkipEmptyParts),
+              QStringList({"status NetStream.Play.Start", "metadata 160",
+                           "status NetStream.Buffer.Full", "status NetStream.Buffer.Flush",
+                           "status NetStream.Play.Stop", "status NetStream.Buffer.Empty"}));
     auto frame = [&](int tick) {
         return QImage(dir.filePath(QString("f-%1.png").arg(tick, 2, 10, QChar('0'))));
     };

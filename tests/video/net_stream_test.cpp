@@ -57,6 +57,11 @@ TEST(NetStream, StatusSequenceWhileBytesArriveAndTheClockRuns) {
     EXPECT_EQ(codes(s), Codes{"NetStream.Buffer.Full"});
     s.advance(0.1);
     EXPECT_TRUE(codes(s).empty());
+    // Every byte is in; once what is left fits the buffer time it is flushed, then it stops.
+    s.advance(0.79 - s.time());
+    EXPECT_TRUE(codes(s).empty());
+    s.advance(0.02);
+    EXPECT_EQ(codes(s), Codes{"NetStream.Buffer.Flush"});
     s.advance(5);
     EXPECT_EQ(codes(s), (Codes{"NetStream.Play.Stop", "NetStream.Buffer.Empty"}));
     EXPECT_NEAR(s.time(), 1.1, 1e-9);
@@ -74,13 +79,23 @@ TEST(NetStream, SeekGoesToTheKeyFrameBeforeAndPauseHoldsTheClock) {
     struct Case {
         double to, landed;
         int frame;
+        bool flushed;  // what is left fits the buffer time (0.1 s)
     };
-    for (Case c : {Case{0.8, 0.5, 5}, Case{0.49, 0.0, 0}, Case{1.05, 1.0, 10}, Case{9, 1.0, 10}}) {
+    for (Case c : {Case{0.8, 0.5, 5, false}, Case{0.49, 0.0, 0, false}, Case{1.05, 1.0, 10, true},
+                   Case{-3, 0.0, 0, false}}) {
         s.seek(c.to);
-        EXPECT_EQ(codes(s), (Codes{"NetStream.Seek.Notify", "NetStream.Buffer.Full"})) << c.to;
+        Codes said = {"NetStream.Seek.Notify", "NetStream.Buffer.Full"};
+        if (c.flushed) said.push_back("NetStream.Buffer.Flush");
+        EXPECT_EQ(codes(s), said) << c.to;
         EXPECT_NEAR(s.time(), c.landed, 1e-9) << c.to;
         EXPECT_TRUE(shows(s, c.frame)) << c.to;
     }
+    // Past the end: an error saying how far one may go, and the clock stays.
+    s.seek(9);
+    const auto invalid = s.takeStatus();
+    ASSERT_EQ(invalid.size(), 1u);
+    EXPECT_EQ(invalid[0], (NetStatus{"NetStream.Seek.InvalidTime", "error", 1.1}));
+    EXPECT_NEAR(s.time(), 0.0, 1e-9);
     s.seek(0.5);
     (void)codes(s);
     s.pause();
@@ -253,7 +268,7 @@ TEST(NetStream, ScriptDataAndCuePointsWhenTheClockReachesThem) {
         {0.05, {"onTextData hi"}},
         {0.2, {"onCuePoint middle"}},
         {0.3, {"onCuePoint listed only (listed)"}},
-        {0.1, {"onCuePoint late"}},
+        {0.1, {"onCuePoint late", "status NetStream.Buffer.Flush"}},
         {0.2, {"status NetStream.Play.Stop", "status NetStream.Buffer.Empty"}},
     };
     for (const Step& step : steps) {
@@ -268,7 +283,7 @@ TEST(NetStream, ScriptDataAndCuePointsWhenTheClockReachesThem) {
     EXPECT_EQ(cues::said(s), Codes{"onCuePoint listed only (listed)"});
     // Statuses read alone leave the events for later.
     s.advance(0.15);
-    EXPECT_TRUE(codes(s).empty());
+    EXPECT_EQ(codes(s), Codes{"NetStream.Buffer.Flush"});
     EXPECT_EQ(cues::said(s), Codes{"onCuePoint late"});
 }
 

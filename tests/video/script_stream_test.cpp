@@ -48,7 +48,11 @@ const char* kHandlers = R"(
     var nc = new NetConnection();
     nc.connect(null);
     var ns = new NetStream(nc);
-    ns.onStatus = function (info) { trace("status " + info.code + " " + info.level); };
+    ns.onStatus = function (info) {
+        var details = info.details == undefined ? "" : " " + info.details;
+        trace("status " + info.code + " " + info.level + details);
+        if (info.code == "NetStream.Play.Stop") ns.seek(9);
+    };
     ns.onMetaData = function (m) {
         trace("metadata " + m.duration + " " + m.cuePoints.length + " " + m.cuePoints[1].name);
     };
@@ -93,9 +97,13 @@ TEST(ScriptStream, HandlersHearTheFilesScriptDataInOrder) {
     EXPECT_EQ(scene.takeLines(), Lines{"text hello at 0.2"});
     scene.advance(1);
     EXPECT_EQ(scene.takeLines(), Lines{"cue chapter 0.3 event en"}) << "listed in the metadata";
-    scene.advance(3);
+    scene.advance(2);
     EXPECT_EQ(scene.takeLines(),
-              (Lines{"status NetStream.Play.Stop status", "status NetStream.Buffer.Empty status"}));
+              (Lines{"status NetStream.Buffer.Flush status", "status NetStream.Play.Stop status",
+                     "status NetStream.Buffer.Empty status"}));
+    // Its handler sought past the end: told how far it may go.
+    scene.advance(1);
+    EXPECT_EQ(scene.takeLines(), Lines{"status NetStream.Seek.InvalidTime error 0.5"});
 }
 
 // The codec's deblocking filter (H.264's loop filter here) follows Video.deblocking and the
