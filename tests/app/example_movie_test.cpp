@@ -12,7 +12,7 @@ namespace {
 
 // The movie `./setup.sh play` opens must stay a clean, visible movie.
 TEST(ExampleMovie, TheBundledMovieIsCleanAndHasShapesOverSeveralFrames) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "../../examples/intro.swf";
+    const auto path = std::filesystem::path(QUELMAR_EXAMPLES_DIR) / "intro.swf";
     const auto movie = control::readMovieFile(QString::fromStdString(path.string()));
     const control::MovieInfo info = control::movieInfo(*movie, {});
     EXPECT_TRUE(movie->warnings.empty());
