@@ -12,6 +12,7 @@
 #include "control/sound_output.h"
 #include "host/runtime_error.h"
 #include "swf/player/player.h"
+#include "swf/render/edit_text_instance.h"
 #include "swf/render/renderer.h"
 #include "swf/script/script_engine.h"
 #include "swf/sound/movie_sound.h"
@@ -328,7 +329,8 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
     // run when that frame is first shown, still have the last word (a stop there wins).
     player_ = std::make_unique<swf::Player>(
         movie_, swf::PlayerLimits{}, std::move(engine),
-        settings_.playing ? swf::StartState::Playing : swf::StartState::Stopped);
+        settings_.playing ? swf::StartState::Playing : swf::StartState::Stopped,
+        swf::render::makeTextMeasurer(movie_));
     renderer_ = std::make_unique<swf::Renderer>(*movie_);
     renderer_->showAttachedVideo(loading_->attachedVideo());
     // Video pictures are decoded on a thread of their own; each one asked for is shown as it

@@ -7,6 +7,7 @@
 #include "swf/player/display_list.h"
 #include "swf/player/drawing.h"
 #include "swf/player/player.h"
+#include "swf/player/text_field.h"
 
 namespace swf {
 
@@ -131,7 +132,9 @@ struct DamageTracker::Walk {
         const FilterReach own = filterReach(o.filters);
         const double twips = parentTwips + own.twips;
         const int pixels = parentPixels + own.devicePixels;
-        const DrawnExtent extent = tracker.extents_.of(*o.definition);
+        DrawnExtent extent = tracker.extents_.of(*o.definition);
+        // A live field draws inside the bounds it has now, its border on them.
+        if (const TextField* field = o.textField()) extent.box = Box::of(field->bounds()).grown(40);
         switch (extent.kind) {
             case DrawnExtent::Kind::Container:
                 if (const DisplayList* children = o.children())

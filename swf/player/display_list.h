@@ -23,6 +23,7 @@ namespace swf {
 
 class DisplayList;
 class MovieClip;
+class TextField;
 struct PlayerContext;
 
 enum class InstanceKind : std::uint8_t {
@@ -126,6 +127,9 @@ class DisplayObject : public Placement {
     // The drawing for a drawing method to change, made on first use; counts as a change.
     Drawing& editDrawing();
 
+    // The live text of a text field (EditText instances); null for other characters.
+    TextField* textField() const { return text_.get(); }
+
     // Whether the instance gets an enterFrame call every tick; set by the player for clips
     // with an onClipEvent(enterFrame) handler, and by a script engine for onEnterFrame.
     bool wantsEnterFrame() const { return wantsEnterFrame_; }
@@ -135,6 +139,7 @@ class DisplayObject : public Placement {
     friend class MovieClip;
     friend class Player;
     friend struct PlayerContext;
+    friend class TextField;
     enum : std::uint8_t {
         kSetMatrix = 1,
         kSetColor = 2,
@@ -158,6 +163,7 @@ class DisplayObject : public Placement {
     std::unique_ptr<MovieClip> clip_;
     std::unique_ptr<Definition> ownDefinition_;  // text fields made by scripts
     std::unique_ptr<Drawing> drawing_;
+    std::unique_ptr<TextField> text_;
     InstanceHandle mask_, masked_;  // setMask's pair: what masks this, what this masks
     InstanceHandle handle_;
     std::uint64_t bornTick_ = 0;

@@ -6,6 +6,7 @@
 #include "swf/player/display_list.h"
 #include "swf/player/movie_clip.h"
 #include "swf/player/player_context.h"
+#include "swf/player/text_field.h"
 
 namespace swf {
 namespace {

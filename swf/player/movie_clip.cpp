@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "swf/player/text_field.h"
+
 namespace swf {
 namespace {
 
@@ -341,6 +343,11 @@ DisplayObject* MovieClip::adopt(int depth, const Placement& placement, const Def
     } else if (std::holds_alternative<ButtonDefinition>(*definition)) {
         object.clip_ = std::make_unique<MovieClip>(context_, object, nullptr, 1, nesting_ + 1,
                                                    movie_, movieSerial_);
+    } else if (const auto* field = std::get_if<EditTextDefinition>(object.definition)) {
+        const FontDefinition* font =
+            field->fontId ? movie_->dictionary.get<FontDefinition>(*field->fontId) : nullptr;
+        object.text_ = std::make_unique<TextField>(
+            object, *field, font ? font->name : std::string(), movie_->header.version);
     }
     if (context_.scripts) context_.scripts->instanceCreated(object);
     if (object.isSprite() && object.clip_) context_.queueLoad(object);
@@ -425,6 +432,7 @@ DisplayObject* MovieClip::createTextField(std::string_view name, int depth, cons
     clearDepth(depth);
     EditTextDefinition field;
     field.bounds = bounds;
+    field.readOnly = true;  // "dynamic" until a script makes it "input"
     Placement p;
     p.name = std::string(name);
     auto own = std::make_unique<Definition>(std::move(field));

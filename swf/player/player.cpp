@@ -18,10 +18,13 @@ std::string lowerAscii(std::string_view s) {
 }  // namespace
 
 Player::Player(std::shared_ptr<const Movie> movie, PlayerLimits limits,
-               std::unique_ptr<ScriptRunner> scripts, StartState start)
+               std::unique_ptr<ScriptRunner> scripts, StartState start,
+               std::shared_ptr<TextMeasurer> textMeasurer)
     : movie_(std::move(movie)),
-      scripts_(scripts ? std::move(scripts) : std::make_unique<SimpleFrameScripts>()) {
+      scripts_(scripts ? std::move(scripts) : std::make_unique<SimpleFrameScripts>()),
+      textMeasurer_(std::move(textMeasurer)) {
     context_.movie = movie_.get();
+    context_.textMeasurer = textMeasurer_.get();
     context_.limits = limits;
     context_.scripts = scripts_.get();
     rootIndex_ = std::make_unique<TimelineIndex>(&movie_->timeline.frames);
@@ -41,6 +44,7 @@ Player::Player(std::shared_ptr<const Movie> movie, PlayerLimits limits,
     levels_.objects_.emplace(0, std::move(level0));
     pointer_ = std::make_unique<PointerInput>(context_, levels_);
     drag_ = std::make_unique<PointerDrag>(context_);
+    text_ = std::make_unique<TextInput>(context_, levels_);
     scripts_->instanceCreated(root);
     context_.queueLoad(root);
     root_->enterFrame(0, FrameEntry::Played);
@@ -84,18 +88,21 @@ void Player::advance() {
 void Player::pointerMove(double x, double y) {
     context_.beginStep();
     if (drag_->target()) drag_->follow({x, y});
+    textEdited(text_->drag({x, y}));
     pointer_->move({x, y});
     context_.runPhases();
 }
 
 void Player::pointerDown() {
     context_.beginStep();
+    if (auto at = pointer_->position()) text_->press(*at);
     pointer_->press();
     context_.runPhases();
 }
 
 void Player::pointerUp() {
     context_.beginStep();
+    text_->release();
     pointer_->release();
     context_.runPhases();
 }
@@ -117,6 +124,7 @@ void Player::pointerWheel(int delta) {
         // What scrolls is a text field, or the clip holding what the pointer is on.
         while (under && !under->isSprite() && under->kind() != InstanceKind::EditText)
             under = under->parent();
+        scrollTextByWheel(*at, delta);
     }
     context_.queueMouseWheel(delta, under);
     context_.runPhases();
@@ -134,6 +142,7 @@ Cursor Player::cursor() const {
     const ButtonState state = pointer_->targetState();
     const bool on = state == ButtonState::OverUp || state == ButtonState::OverDown;
     if (target && on && scripts_->usesHandCursor(*target)) return Cursor::Hand;
+    if (isOverSelectableText()) return Cursor::IBeam;
     return Cursor::Arrow;
 }
 

@@ -29,6 +29,7 @@
 #include "swf/player/pointer_input.h"
 #include "swf/player/script_runner.h"
 #include "swf/player/sound_control.h"
+#include "swf/player/text_input.h"
 
 namespace swf {
 
@@ -44,10 +45,12 @@ class Player {
   public:
     // The first frame is built, and its scripts run, before the constructor returns (or, for a
     // movie still arriving, once it has come); a runner given here (instead of
-    // SimpleFrameScripts) already runs those.
+    // SimpleFrameScripts) already runs those, with text fields measured by the measurer given
+    // (render::makeTextMeasurer; estimated without one).
     explicit Player(std::shared_ptr<const Movie> movie, PlayerLimits limits = {},
                     std::unique_ptr<ScriptRunner> scripts = nullptr,
-                    StartState start = StartState::Playing);
+                    StartState start = StartState::Playing,
+                    std::shared_ptr<TextMeasurer> textMeasurer = nullptr);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -156,6 +159,26 @@ class Player {
     // shows something, outside the dragged one; null when it is not the one dragged last.
     DisplayObject* dropTarget(const DisplayObject& dragged);
 
+    // Text fields (text_input.h). Typing and commands go to the field with the focus; each
+    // call is a step of its own, and an edit runs the field's handlers and sets its variable.
+    // Each returns true when a field took the input.
+    bool textInput(std::string_view utf8);
+    bool textCommand(TextCommand command, bool extendSelection = false);
+    // A double click where the pointer is selects the word there. (pointerWheel scrolls the
+    // field under the pointer too.)
+    bool pointerDoubleClick();
+    DisplayObject* textFocus() const { return text_->focus(); }
+    void setTextFocus(DisplayObject* field) { text_->setFocus(field); }
+    // Whether the pointer is over text that can be selected (the I-beam cursor).
+    bool isOverSelectableText() const;
+    // The host's caret timer: every half second or so, while a field has the focus.
+    void blinkCaret() { text_->blink(); }
+    bool wantsCaretBlink() const { return textFocus() != nullptr; }
+    // The clipboard for copy, cut and paste; the player does not own it.
+    void setTextClipboard(TextClipboard* clipboard) { text_->setClipboard(clipboard); }
+    // How text fields are measured (the renderer's layout); estimated without one.
+    void setTextMeasurer(std::shared_ptr<TextMeasurer> measurer);
+
     // Movies loaded by the movie (loadMovie, loadMovieNum). A clip's content becomes the
     // movie's main timeline from its first frame: its children go, the instance keeps its
     // place, transform and name, and its characters come from the new movie's dictionary. A
@@ -187,8 +210,13 @@ class Player {
     const PlayerSounds& sounds() const { return sounds_; }
 
   private:
+    // Tells the script runner what an edit did to the focused field.
+    void textEdited(const TextEditResult& result);
+    void scrollTextByWheel(HitPoint at, int delta);
+
     std::shared_ptr<const Movie> movie_;
     std::unique_ptr<ScriptRunner> scripts_;
+    std::shared_ptr<TextMeasurer> textMeasurer_;
     PlayerContext context_;
     PlayerSounds sounds_{context_.registry};
     std::unique_ptr<TimelineIndex> rootIndex_;
@@ -196,6 +224,7 @@ class Player {
     MovieClip* root_ = nullptr;
     std::unique_ptr<PointerInput> pointer_;
     std::unique_ptr<PointerDrag> drag_;
+    std::unique_ptr<TextInput> text_;
     bool loop_ = true;
     // Linkage names to characters, made on first use and again when more exports arrive.
     mutable std::unordered_map<std::string, std::uint16_t> exportsExact_, exportsFolded_;

@@ -22,6 +22,8 @@
 
 namespace swf {
 
+class TextMeasurer;
+
 // Bounds that keep a hostile movie from exhausting the player.
 struct PlayerLimits {
     int maxNesting = 32;                 // clips inside clips
@@ -55,6 +57,8 @@ struct PlayerContext {
     PlayerWarnings warnings;
     // What scripts' drawings hold together.
     DrawingBudget drawingBudget;
+    // Lays out text fields for their metrics (text_field.h); null: estimated.
+    TextMeasurer* textMeasurer = nullptr;
 
     // Sprite timelines are indexed once per definition of each movie on stage (the main one is
     // movie 0, every movie loaded into a clip or a level gets a number of its own), on first use.

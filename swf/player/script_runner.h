@@ -37,6 +37,9 @@ class MovieClip;
 class Player;
 struct ButtonSound;
 
+// What typing and scrolling did to a text field (text_input.h).
+enum class TextEvent : std::uint8_t { Changed, Scrolled };
+
 // What the mouse does that every clip and listener hears (onMouseMove, onMouseDown...).
 enum class MouseEvent : std::uint8_t { Move, Down, Up };
 
@@ -97,6 +100,9 @@ class ScriptRunner {
         return true;
     }
     virtual bool hidesCursor() const { return false; }
+    // A person edited or scrolled a field; called from the player's text calls, inside their
+    // step (the runner may run the field's handlers and set its variable).
+    virtual void textEvent(DisplayObject& field, TextEvent event) { (void)field, (void)event; }
 };
 
 // How a clip came to a frame: by playing on (including a loop back to the first frame) or by

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "swf/player/display_list.h"
+#include "swf/player/text_field.h"
 #include "swf/render/character_cache.h"
 #include "swf/render/paint_context.h"
 
@@ -24,7 +25,8 @@ QRectF boundsAt(const DisplayObject& o, CharacterCache& cache, int nesting) {
         return toRectF(m->startBounds) | toRectF(m->endBounds);
     if (const auto* t = std::get_if<TextDefinition>(d))
         return toQTransform(t->matrix).mapRect(toRectF(t->bounds));
-    if (const auto* e = std::get_if<EditTextDefinition>(d)) return toRectF(e->bounds);
+    if (const auto* e = std::get_if<EditTextDefinition>(d))
+        return toRectF(o.textField() ? o.textField()->bounds() : e->bounds);
     if (const auto* b = std::get_if<BitmapDefinition>(d)) {
         const QImage* image = cache.bitmap(b->id);
         return image ? QRectF(0, 0, image->width() * 20.0, image->height() * 20.0) : QRectF();

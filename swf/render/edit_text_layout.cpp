@@ -134,7 +134,7 @@ class ParagraphLayout {
   public:
     ParagraphLayout(const TextParagraph& paragraph, const EditTextLayoutOptions& options,
                     FaceCache& faces)
-        : options_(options), format_(paragraph.format) {
+        : options_(options), format_(paragraph.format), sourceStart_(paragraph.sourceStart) {
         for (const auto& span : paragraph.spans) {
             if (span.text.isEmpty()) continue;
             QString chars = span.text;
@@ -300,19 +300,67 @@ class ParagraphLayout {
             }
         }
         line.left = x;
+        line.start = line.end = sourceStart_ + (end > from ? segments[from].start : 0);
         for (std::size_t i = from; i < end; ++i) {
             const Segment& s = segments[i];
             for (const Run& run : runs_) {
                 qsizetype a = std::max(s.start, run.start), z = std::min(s.end, run.end);
                 if (a >= z) continue;
-                TextPiece piece = makePiece(run, a, z, QPointF(x, line.baseline));
-                x += piece.width;
-                if (run.face->drawable) line.pieces.push_back(std::move(piece));
+                // A tab moves the pen to the next tab stop; the text between tabs is a piece.
+                for (qsizetype p = a; p < z;) {
+                    if (text_[p] == u'\t') {
+                        line.caretX.push_back(x);
+                        x = nextTab(x);
+                        ++p;
+                        continue;
+                    }
+                    qsizetype q = p;
+                    while (q < z && text_[q] != u'\t') ++q;
+                    TextPiece piece = makePiece(run, p, q, QPointF(x, line.baseline));
+                    addCarets(line.caretX, *run.face, p, q, x, piece.width);
+                    x += piece.width;
+                    if (run.face->drawable) line.pieces.push_back(std::move(piece));
+                    p = q;
+                }
             }
             if (s.endsWithSpace) x += gapExtra;
+            line.end = sourceStart_ + s.end;
         }
+        line.caretX.push_back(x);
         if (gapExtra > 0) line.width = avail;
         return line;
+    }
+
+    // The next tab stop right of x: the paragraph's own stops, then one every kTabInterval.
+    double nextTab(double x) const {
+        const double origin = options_.bounds.left() + kFieldGutter;
+        const double at = x - origin;
+        double last = 0;
+        for (const double stop : format_.tabStops) {
+            if (stop > at + 1e-6) return origin + stop;
+            last = std::max(last, stop);
+        }
+        const double k = std::floor((at - last) / kTabInterval + 1e-9) + 1;
+        return origin + last + k * kTabInterval;
+    }
+
+    // The caret x before each character of [a, z), spread over the piece's width.
+    void addCarets(std::vector<double>& out, const Face& face, qsizetype a, qsizetype z, double x,
+                   double width) const {
+        std::vector<double> advances;
+        advances.reserve(static_cast<std::size_t>(z - a));
+        double sum = 0;
+        for (qsizetype i = a; i < z; ++i) {
+            const double w = std::max(0.0, measure(face, QStringView(text_).mid(i, 1)));
+            advances.push_back(w);
+            sum += w;
+        }
+        const double scale = sum > 0 ? width / sum : 0;
+        const double even = z > a && sum <= 0 ? width / double(z - a) : 0;
+        for (const double w : advances) {
+            out.push_back(x);
+            x += sum > 0 ? w * scale : even;
+        }
     }
 
     TextPiece makePiece(const Run& run, qsizetype a, qsizetype z, QPointF origin) const {
@@ -359,6 +407,7 @@ class ParagraphLayout {
     QString text_;
     std::vector<Run> runs_;
     const Face* emptyFace_ = nullptr;
+    qsizetype sourceStart_ = 0;
 };
 
 // A field that is not multiline shows its paragraphs run together on one line.
@@ -384,8 +433,9 @@ EditTextLayout layoutEditText(const StyledText& text, const EditTextLayoutOption
     }
     const double firstTop = options.bounds.top() + kFieldGutter;
     // Lines below the field cannot show, so layout stops there unless the field grows.
-    const double limitBottom =
-        options.autoSize ? std::numeric_limits<double>::infinity() : options.bounds.bottom();
+    const double limitBottom = options.autoSize || options.allLines
+                                   ? std::numeric_limits<double>::infinity()
+                                   : options.bounds.bottom();
     double top = firstTop;
     for (const auto& paragraph : *paragraphs) {
         if (top >= limitBottom || out.lines.size() >= kMaxFieldLines) break;
@@ -410,8 +460,25 @@ EditTextLayout layoutEditText(const StyledText& text, const EditTextLayoutOption
             TextAlign align =
                 paragraphs->empty() ? TextAlign::Left : paragraphs->front().format.align;
             bool keepLeft = align == TextAlign::Left || align == TextAlign::Justify;
-            out.bounds.setLeft(keepLeft ? options.bounds.left() : lo - kFieldGutter);
-            out.bounds.setRight(std::max(out.bounds.left(), hi + kFieldGutter));
+            if (options.autoSizeAnchor) {
+                // The text moves with the anchored edge: laid out again from there.
+                const double width = hi - lo + 2 * kFieldGutter;
+                const double left = *options.autoSizeAnchor < 0 ? options.bounds.left()
+                                    : *options.autoSizeAnchor > 0
+                                        ? options.bounds.right() - width
+                                        : options.bounds.center().x() - width / 2;
+                const double shift = left + kFieldGutter - lo;
+                for (TextLine& line : out.lines) {
+                    line.left += shift;
+                    for (double& c : line.caretX) c += shift;
+                    for (TextPiece& piece : line.pieces) piece.origin.rx() += shift;
+                }
+                out.bounds.setLeft(left);
+                out.bounds.setRight(left + width);
+            } else {
+                out.bounds.setLeft(keepLeft ? options.bounds.left() : lo - kFieldGutter);
+                out.bounds.setRight(std::max(out.bounds.left(), hi + kFieldGutter));
+            }
         }
     }
     return out;

@@ -36,6 +36,11 @@ struct EditTextLayoutOptions {
     std::function<const EmbeddedFont*(const TextStyle&)> findFont;
     // The style of lines that hold no text (for their height).
     TextStyle baseStyle;
+    // Lays out the lines below the bounds too (a field that scrolls), up to kMaxFieldLines.
+    bool allLines = false;
+    // With autoSize and no word wrap: which edge stays where it is (-1 left, 0 centre, 1 right;
+    // unset: as the first paragraph is aligned).
+    std::optional<int> autoSizeAnchor;
 };
 
 // Characters of one style on one line, drawn from one baseline origin.
@@ -61,6 +66,10 @@ struct TextLine {
     double left = 0;   // where the first piece starts
     double width = 0;  // without trailing spaces
     std::vector<TextPiece> pieces;
+    // The text the line shows, as positions in the field's text (its paragraphs' sourceStart
+    // on), and the x of the caret before each position and after the last (end - start + 1).
+    qsizetype start = 0, end = 0;
+    std::vector<double> caretX;
 };
 
 struct EditTextLayout {

@@ -12,6 +12,7 @@
 #include "swf/player/drawn_extent.h"
 #include "swf/player/movie_clip.h"
 #include "swf/player/player.h"
+#include "swf/player/text_field.h"
 #include "swf/render/blend_modes.h"
 #include "swf/render/character_cache.h"
 #include "swf/render/display_bounds.h"
@@ -152,7 +153,9 @@ struct Renderer::Impl {
 // of it into the area.
 bool Renderer::Impl::missesArea(const DisplayObject& o, const DrawState& own) {
     if (!redrawArea || own.inLayer || !o.definition) return false;
-    const DrawnExtent extent = extents.of(*o.definition);
+    DrawnExtent extent = extents.of(*o.definition);
+    // A live field draws inside the bounds it has now, its border on them.
+    if (const TextField* field = o.textField()) extent.box = Box::of(field->bounds()).grown(40);
     if (extent.kind != DrawnExtent::Kind::Own) return false;
     if (extent.box.empty) return true;
     const QRectF box(extent.box.x0, extent.box.y0, extent.box.x1 - extent.box.x0,

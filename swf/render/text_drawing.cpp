@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "swf/format/movie.h"
+#include "swf/player/display_list.h"
 #include "swf/render/edit_text_field.h"
+#include "swf/render/edit_text_instance.h"
 #include "swf/render/font_device.h"
 #include "swf/render/font_library.h"
 #include "swf/render/text_static.h"
@@ -36,7 +38,27 @@ struct TextDrawing::Cache {
         return it->second;
     }
 
+    // A field on stage, laid out again whenever its text or settings change.
+    struct Live {
+        std::uint64_t version = 0;
+        Entry<EditTextDisplay> entry;
+    };
+    // Fields kept at most; past it the cache starts over.
+    static constexpr std::size_t kMaxLiveFields = 20000;
+
+    Entry<EditTextDisplay>& live(const DisplayObject& instance, const TextField& field) {
+        if (liveFields.size() >= kMaxLiveFields && !liveFields.contains(instance.id))
+            liveFields.clear();
+        Live& l = liveFields[instance.id];
+        if (l.version != field.version()) {
+            l.entry = {prepareTextField(field, fonts), {}};
+            l.version = field.version();
+        }
+        return l.entry;
+    }
+
     FontLibrary fonts;
+    std::map<std::uint64_t, Live> liveFields;
     std::map<const TextDefinition*, Entry<StaticText>> staticTexts;
     std::map<const EditTextDefinition*, Entry<EditTextDisplay>> fields;
 };
@@ -53,8 +75,12 @@ bool TextDrawing::drawStaticText(QPainter& painter, const TextDefinition& text,
 }
 
 bool TextDrawing::drawEditText(QPainter& painter, const EditTextDefinition& field,
-                               const DisplayObject&, const PaintContext& context) {
-    // Fields show their initial text; what scripts and typing change comes with them.
+                               const DisplayObject& instance, const PaintContext& context) {
+    if (const TextField* live = instance.textField()) {
+        const EditTextDisplay& prepared = cache_->live(instance, *live).prepared;
+        paintTextField(painter, prepared, *live, context);
+        return prepared.complete;
+    }
     const EditTextDisplay& prepared = cache_->field(field).prepared;
     paintEditTextDisplay(painter, prepared, context);
     return prepared.complete;
@@ -72,8 +98,9 @@ const QPainterPath& TextDrawing::staticTextOutline(const TextDefinition& text) {
 }
 
 const QPainterPath& TextDrawing::editTextOutline(const EditTextDefinition& field,
-                                                 const DisplayObject&) {
-    auto& entry = cache_->field(field);
+                                                 const DisplayObject& instance) {
+    const TextField* live = instance.textField();
+    auto& entry = live ? cache_->live(instance, *live) : cache_->field(field);
     if (!entry.outline) {
         QPainterPath outline;
         const EditTextLayout& layout = entry.prepared.layout;

@@ -11,6 +11,9 @@ namespace swf::render {
 
 enum class TextAlign { Left, Right, Center, Justify };
 
+// The distance between tab stops of a paragraph that sets none, in twips.
+inline constexpr double kTabInterval = 720;
+
 struct TextStyle {
     QString face;       // font name as the movie gives it ("_sans", "Arial", an embedded name)
     double size = 240;  // EM height in twips
@@ -32,6 +35,7 @@ struct ParagraphFormat {
     double blockIndent = 0;  // twips, every line
     double leading = 0;      // twips added below each line; may be negative
     bool bullet = false;
+    std::vector<double> tabStops;  // twips from the text's left edge; none: every kTabInterval
     bool operator==(const ParagraphFormat&) const = default;
 };
 
@@ -43,6 +47,8 @@ struct TextSpan {
 struct TextParagraph {
     ParagraphFormat format;
     std::vector<TextSpan> spans;
+    // Where the paragraph's text starts in the field's text, for the lines' positions.
+    qsizetype sourceStart = 0;
     QString plainText() const;
 };
 

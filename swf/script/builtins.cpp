@@ -91,6 +91,8 @@ void installBuiltins(Vm& vm) {
     installMouse(vm);
     installSound(vm);
     installColor(vm);
+    installTextField(vm);
+    installTextFormat(vm);
     installSystem(vm);
     installGeomPoint(vm);
     installGeomRectangle(vm);

@@ -76,6 +76,9 @@ void installClipEffects(NativeClass& movieClip);
 void installClipDrag(NativeClass& movieClip);
 void installMouse(Vm& vm);
 void installColor(Vm& vm);
+// TextField (with TextField.StyleSheet) and TextFormat; after the placeholders.
+void installTextField(Vm& vm);
+void installTextFormat(Vm& vm);
 void installSystem(Vm& vm);
 void installGeomPoint(Vm& vm);
 void installGeomRectangle(Vm& vm);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "swf/player/movie_clip.h"
+#include "swf/player/text_field.h"
 
 namespace swf::script {
 
@@ -38,7 +39,8 @@ std::optional<Box> boundsOf(const DisplayObject& o, Extent extent, int depth) {
                    a.xMax + (b.xMax - a.xMax) * t, a.yMax + (b.yMax - a.yMax) * t};
     }
     if (const auto* text = o.as<TextDefinition>()) return fromRect(text->bounds);
-    if (const auto* edit = o.as<EditTextDefinition>()) return fromRect(edit->bounds);
+    if (const auto* edit = o.as<EditTextDefinition>())
+        return fromRect(o.textField() ? o.textField()->bounds() : edit->bounds);
     if (const auto* bitmap = o.as<BitmapDefinition>()) {
         return Box{0, 0, bitmap->width * 20.0, bitmap->height * 20.0};
     }

@@ -165,6 +165,7 @@ void ScriptEngine::attached(Player& player) {
 }
 
 void ScriptEngine::instanceCreated(DisplayObject& instance) {
+    if (!actionScript3_ && instance.kind() == InstanceKind::EditText) bindField(instance);
     if (actionScript3_ || instance.kind() != InstanceKind::Clip) return;
     ClipRef* ref = clipFor(instance);
     // A registered class makes the instance one of its own; the constructor runs with the
@@ -287,6 +288,7 @@ bool ScriptEngine::runQueued() {
         vm_->callMethod(u.clip, "onUnload");
         ran = true;
     }
+    if (!ran) syncBoundFields();
     return ran;
 }
 

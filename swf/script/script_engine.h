@@ -97,6 +97,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     void mouseWheel(int delta, DisplayObject* under) override;
     bool usesHandCursor(const DisplayObject& instance) override;
     bool hidesCursor() const override;
+    void textEvent(DisplayObject& field, TextEvent event) override;
 
   private:
     friend class ClipPointer;
@@ -124,6 +125,15 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     Value classFor(const DisplayObject& instance);
     const std::shared_ptr<const Movie>& placingMovie(const DisplayObject& instance) const;
     void markRoots(Tracer& t);
+    // Text fields bound to variables (text_binding.cpp): each shows its variable, and what is
+    // typed into it sets the variable.
+    void bindField(DisplayObject& field);
+    void syncBoundFields();
+    struct Binding {
+        InstanceHandle field;
+        std::string shown;  // the variable's text the field was last given
+    };
+    std::vector<Binding> bindings_;
 
     std::shared_ptr<const Movie> movie_;
     ScriptHost& host_;

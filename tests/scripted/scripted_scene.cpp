@@ -6,6 +6,7 @@
 
 #include "as_compiler.h"
 #include "swf/format/movie.h"
+#include "swf/render/edit_text_instance.h"
 
 namespace swf::testing {
 
@@ -21,7 +22,8 @@ ScriptedScene::ScriptedScene(const std::string& source, int width, int height,
     settings.swfVersion = version;
     auto engine = std::make_unique<script::ScriptEngine>(movie_, settings, host_);
     engine_ = engine.get();
-    player_ = std::make_unique<Player>(movie_, PlayerLimits{}, std::move(engine));
+    player_ = std::make_unique<Player>(movie_, PlayerLimits{}, std::move(engine),
+                                       StartState::Playing, render::makeTextMeasurer(movie_));
     renderer_ = std::make_unique<Renderer>(*movie_);
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "swf/render/edit_text_instance.h"
+
 namespace quelmar_render {
 
 Playback::Playback(std::shared_ptr<const swf::Movie> movie, const PlaybackOptions& options)
@@ -25,7 +27,9 @@ Playback::Playback(std::shared_ptr<const swf::Movie> movie, const PlaybackOption
             QString::fromStdString(options.movieSource), loadOptions);
         loading_->attach(*engine);
     }
-    player_ = std::make_unique<swf::Player>(movie, swf::PlayerLimits{}, std::move(engine));
+    player_ = std::make_unique<swf::Player>(movie, swf::PlayerLimits{}, std::move(engine),
+                                            swf::StartState::Playing,
+                                            swf::render::makeTextMeasurer(movie));
 }
 
 Playback::~Playback() {

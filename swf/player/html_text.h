@@ -1,0 +1,35 @@
+#pragma once
+
+// The HTML of text fields, as the classic player reads and writes it: p (align, class), br,
+// b, i, u, font (face, size, color, letterSpacing, kerning), a (href, target), li, span
+// (class), textformat (leftMargin, rightMargin, indent, blockIndent, leading, tabStops), img
+// (skipped) and the entities. Broken markup never fails: unknown tags are skipped, stray
+// closing tags ignored, an unterminated tag reads as text, nesting and output are bounded.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "swf/player/text_field.h"
+
+namespace swf {
+
+struct HtmlText {
+    std::u16string text;
+    std::vector<TextField::Run> runs;
+};
+
+struct HtmlReadOptions {
+    bool condenseWhite = false;  // runs of white space read as one space, line ends as none
+    TextField::StyleLookup styles;
+    std::size_t maxText = kMaxFieldText;
+    std::size_t maxRuns = kMaxFormatRuns;
+    int maxDepth = 32;
+};
+
+HtmlText readHtmlText(std::string_view html, const TextFormat& base,
+                      const HtmlReadOptions& options = {});
+// The text with its formats as htmlText reads: a P per paragraph, a FONT per run.
+std::string writeHtmlText(std::u16string_view text, const std::vector<TextField::Run>& runs);
+
+}  // namespace swf

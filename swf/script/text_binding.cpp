@@ -1,0 +1,96 @@
+// Text fields and their variables, and the handlers of editing. A field with a variable shows
+// the variable's value (checked whenever the queued work of a step is done); a variable that
+// does not exist yet is given the field's text; what a person types sets the variable, then
+// the field's onChanged runs and its listeners hear it (onScroller likewise for scrolling).
+
+#include <algorithm>
+
+#include "swf/player/player.h"
+#include "swf/player/text_field.h"
+#include "swf/script/clip_ref.h"
+#include "swf/script/script_engine.h"
+#include "swf/script/unicode.h"
+
+namespace swf::script {
+
+namespace {
+
+// The object holding a field's variable and the variable's name: "name" lives on the field's
+// parent, "path:name" and "path.name" on the clip the path names from there.
+std::pair<Object*, String*> variableHome(Vm& vm, Object* parent, const std::string& variable) {
+    std::size_t split = variable.rfind(':');
+    if (split == std::string::npos) split = variable.rfind('.');
+    if (split == std::string::npos) return {parent, vm.intern(variable)};
+    Object* home = vm.resolvePath(parent, variable.substr(0, split));
+    return {home, vm.intern(variable.substr(split + 1))};
+}
+
+}  // namespace
+
+void ScriptEngine::bindField(DisplayObject& field) {
+    if (bindings_.size() < 100000) bindings_.push_back({field.handle(), {}});
+}
+
+void ScriptEngine::syncBoundFields() {
+    if (!player_) return;
+    std::erase_if(bindings_, [&](const Binding& b) { return player_->find(b.field) == nullptr; });
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        DisplayObject* o = player_->find(bindings_[i].field);
+        TextField* f = o ? o->textField() : nullptr;
+        if (!f || f->settings().variable.empty() || !o->parent()) continue;
+        ClipRef* parent = clipFor(*o->parent());
+        Vm::Rooted keepParent(*vm_, Value::object(parent));
+        const auto [home, name] = variableHome(*vm_, parent, f->settings().variable);
+        if (!home) continue;
+        const Value value = vm_->getMember(Value::object(home), name);
+        if (value.isUndefined()) {
+            const std::string text = utf16ToUtf8(f->text());
+            vm_->setMember(home, name, Value::string(vm_->newString(text)));
+            bindings_[i].shown = text;
+            continue;
+        }
+        std::string text = vm_->toStdString(value);
+        if (text == bindings_[i].shown) continue;
+        // The script may have changed the field's text since; the variable wins once it changes.
+        if (f->settings().html)
+            f->setHtmlText(text);
+        else
+            f->setText(toUtf16(text));
+        bindings_[i].shown = std::move(text);
+    }
+}
+
+void ScriptEngine::textEvent(DisplayObject& field, TextEvent event) {
+    TextField* f = field.textField();
+    if (actionScript3_ || !f) return;
+    ClipRef* self = clipFor(field);
+    Vm::Rooted keep(*vm_, Value::object(self));
+    if (event == TextEvent::Changed && !f->settings().variable.empty() && field.parent()) {
+        ClipRef* parent = clipFor(*field.parent());
+        Vm::Rooted keepParent(*vm_, Value::object(parent));
+        const auto [home, name] = variableHome(*vm_, parent, f->settings().variable);
+        if (home) {
+            const std::string text = utf16ToUtf8(f->text());
+            vm_->setMember(home, name, Value::string(vm_->newString(text)));
+            for (Binding& b : bindings_)
+                if (b.field == field.handle()) b.shown = text;
+        }
+    }
+    const char* handler = event == TextEvent::Changed ? "onChanged" : "onScroller";
+    const Value arg = Value::object(self);
+    vm_->callMethod(self, handler, std::span<const Value>(&arg, 1));
+    // Listeners the field was given with addListener.
+    const Value list = vm_->getMember(Value::object(self), vm_->intern("_listeners"));
+    if (ArrayObject* listeners =
+            list.isObject() && list.asObject()->objectClass() == ObjectClass::Array
+                ? static_cast<ArrayObject*>(list.asObject())
+                : nullptr) {
+        const std::vector<Value> all = listeners->toVector(*vm_);
+        for (const Value& l : all) {
+            if (Object* o = l.objectOrNull())
+                vm_->callMethod(o, handler, std::span<const Value>(&arg, 1));
+        }
+    }
+}
+
+}  // namespace swf::script
