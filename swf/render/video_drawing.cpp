@@ -19,13 +19,15 @@ void gather(const Timeline& timeline, std::uint16_t id, std::vector<video::Encod
                 out.push_back({f->frameNumber, false, f->data});
 }
 
-// Whether the codec's deblocking filter runs. A script's setting (Video.deblocking) other than
-// 0 wins over the stream's; 1 is off and the higher levels on; left to the stream, it runs
-// except at low quality, where drawing fast comes first.
-bool deblocks(const video::AttachedVideo* shown, const VideoStreamDefinition& v, Quality quality) {
+// How pictures are deblocked. A script's setting (Video.deblocking) other than 0 wins over the
+// stream's; 1 is off and the higher levels on; left to the pictures, they are deblocked as
+// coded except at low quality, where drawing fast comes first.
+video::Deblocking deblocks(const video::AttachedVideo* shown, const VideoStreamDefinition& v,
+                           Quality quality) {
     const int setting = shown && shown->deblocking.value_or(0) ? *shown->deblocking : v.deblocking;
-    if (setting == 1) return false;
-    return setting >= 2 || quality != Quality::Low;
+    if (setting == 1) return video::Deblocking::Off;
+    if (setting >= 2) return video::Deblocking::On;
+    return quality == Quality::Low ? video::Deblocking::Off : video::Deblocking::AsCoded;
 }
 
 }  // namespace
@@ -67,7 +69,7 @@ std::vector<video::EncodedFrame> VideoDrawing::framesOf(const VideoStreamDefinit
 }
 
 QImage VideoDrawing::streamPicture(const DisplayObject& instance, const video::AttachedVideo& shown,
-                                   bool deblocking) {
+                                   video::Deblocking deblocking) {
     const int index = shown.stream->frameIndex();
     std::shared_ptr<video::Playback> playback = shown.stream->playback();
     if (index < 0 || !playback || shown.clearedAt == index) return {};

@@ -10,7 +10,7 @@
 // picture (what quelmar-render needs). decodeInBackground() moves decoding to a thread of its
 // own: drawing then shows the newest picture ready and the callback says when another is.
 //
-// The codec's deblocking filter follows the stream's flag, a script's Video.deblocking and the
+// Deblocking (video::Deblocking) follows the stream's flag, a script's Video.deblocking and the
 // quality (off at low quality); smoothing follows the stream's flag or Video.smoothing, at high
 // quality and better.
 
@@ -59,7 +59,7 @@ class VideoDrawing {
     std::vector<video::EncodedFrame> framesOf(const VideoStreamDefinition& video);
     // The picture of a NetStream attached to the instance; null when there is none to show.
     QImage streamPicture(const DisplayObject& instance, const video::AttachedVideo& shown,
-                         bool deblocking);
+                         video::Deblocking deblocking);
     static void paintScaled(QPainter& painter, const QImage& image, const VideoStreamDefinition& v,
                             const QTransform& matrix, const PaintContext& context, bool smoothing);
 

@@ -1,5 +1,8 @@
 #include "swf/video/decoder.h"
 
+#include "swf/video/block_filter.h"
+#include "swf/video/key_frame.h"
+
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -84,7 +87,7 @@ struct Decoder::Impl {
         // threads would only add frames of delay.
         context->thread_count = 1;
         context->max_pixels = o.maxPixels;
-        if (!o.deblocking) context->skip_loop_filter = AVDISCARD_ALL;
+        if (o.deblocking == Deblocking::Off) context->skip_loop_filter = AVDISCARD_ALL;
         if (!extradata.empty()) {
             context->extradata = static_cast<std::uint8_t*>(
                 av_mallocz(extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
@@ -107,9 +110,11 @@ Decoder::Decoder(const DecoderOptions& options)
 
 Decoder::~Decoder() = default;
 
-void Decoder::setDeblocking(bool on) {
-    options_.deblocking = on;
-    if (impl_->context) impl_->context->skip_loop_filter = on ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+void Decoder::setDeblocking(Deblocking deblocking) {
+    options_.deblocking = deblocking;
+    if (impl_->context)
+        impl_->context->skip_loop_filter =
+            deblocking == Deblocking::Off ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
 }
 
 void Decoder::reset() {
@@ -211,6 +216,11 @@ bool Decoder::decode(std::span<const std::uint8_t> packet, bool key, Picture& ou
         av_frame_unref(d.frame);
     }
     if (!got && problem_.empty() && sent < 0) problem_ = "damaged packet";
+    if (got && options_.codec == Codec::SorensonH263 && options_.deblocking != Deblocking::Off) {
+        const std::optional<SorensonPicture> header = readSorensonPicture(packet);
+        if (options_.deblocking == Deblocking::On || (header && header->deblocking))
+            deblockPicture(out, header ? header->quantizer : 8);
+    }
     return got;
 }
 

@@ -18,15 +18,18 @@ namespace swf::video {
 // well past what any Flash-era video holds.
 inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{4096} * 2304;
 
+// Deblocking: the codec's own filter where it has one (H.264's and VP6's loop filter), and
+// for Sorenson H.263 our filter on the picture (block_filter.h). As coded, the H.263 filter
+// runs for the pictures whose header asks for it and the loop filters as the stream says.
+enum class Deblocking { Off, AsCoded, On };
+
 struct DecoderOptions {
     Codec codec = Codec::SorensonH263;
     Container container = Container::Movie;
     // The size a movie's stream header declares. VP6 in a movie codes whole 16-pixel blocks
     // and is cropped to it; other codecs' pictures keep their own size. 0: as decoded.
     int width = 0, height = 0;
-    // The codec's own deblocking (loop) filter, where it has one (H.264, VP6); Sorenson
-    // H.263 and Screen Video have none.
-    bool deblocking = true;
+    Deblocking deblocking = Deblocking::AsCoded;
     std::int64_t maxPixels = kMaxPicturePixels;
 };
 
@@ -44,7 +47,7 @@ class Decoder {
     void reset();
     // From the next packet on; a sequence decoded partly each way differs from both, so
     // callers change it before the key frame they decode from.
-    void setDeblocking(bool on);
+    void setDeblocking(Deblocking deblocking);
 
     const DecoderOptions& options() const { return options_; }
     // Why the last packet gave no picture (empty when it did, or when it needed none).

@@ -31,15 +31,20 @@ class Bits {
     bool overrun_ = false;
 };
 
-bool h263Key(std::span<const std::uint8_t> p) {
-    Bits b(p);
+// The header up to its picture type; false when it is not one.
+bool h263Start(Bits& b) {
     if (b.get(17) != 1) return false;  // picture start code
     b.get(5);                          // version
     b.get(8);                          // temporal reference
     const std::uint32_t size = b.get(3);
     if (size == 0) b.get(16);  // 8-bit width and height
     if (size == 1) b.get(32);  // 16-bit width and height
-    return b.get(2) == 0 && !b.overrun();
+    return !b.overrun();
+}
+
+bool h263Key(std::span<const std::uint8_t> p) {
+    Bits b(p);
+    return h263Start(b) && b.get(2) == 0 && !b.overrun();
 }
 
 // Screen video: a header of block and image sizes, then every block with a 16-bit length; a
@@ -70,6 +75,17 @@ bool screenKey(std::span<const std::uint8_t> p, bool version2) {
 }
 
 }  // namespace
+
+std::optional<SorensonPicture> readSorensonPicture(std::span<const std::uint8_t> packet) {
+    Bits b(packet);
+    if (!h263Start(b)) return std::nullopt;
+    b.get(2);  // picture type
+    SorensonPicture p;
+    p.deblocking = b.get(1) != 0;
+    p.quantizer = int(b.get(5));
+    if (b.overrun() || p.quantizer == 0) return std::nullopt;
+    return p;
+}
 
 bool isKeyFrame(Codec codec, std::span<const std::uint8_t> packet) {
     switch (codec) {

@@ -49,10 +49,10 @@ void Playback::setSetupPacket(std::vector<std::uint8_t> packet) {
     setup_ = std::move(packet);
 }
 
-void Playback::setDeblocking(bool on) {
+void Playback::setDeblocking(Deblocking deblocking) {
     std::lock_guard lock(mutex_);
-    if (deblocking_ == on) return;
-    deblocking_ = on;
+    if (deblocking_ == deblocking) return;
+    deblocking_ = deblocking;
     restart_ = true;
     ++generation_;
     cache_.clear();
@@ -117,7 +117,7 @@ void Playback::decodeStep(int target) {
     EncodedFrame frame;
     std::vector<std::uint8_t> setup;
     int next;
-    std::optional<bool> deblocking;
+    std::optional<Deblocking> deblocking;
     std::uint64_t generation;
     {
         std::lock_guard lock(mutex_);

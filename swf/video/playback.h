@@ -53,7 +53,7 @@ class Playback : public std::enable_shared_from_this<Playback> {
     void setSetupPacket(std::vector<std::uint8_t> packet);
     // The codec's deblocking filter on or off (DecoderOptions::deblocking). A change drops
     // the pictures decoded the other way; the next are decoded from their key frame.
-    void setDeblocking(bool on);
+    void setDeblocking(Deblocking deblocking);
 
     // The picture of the last frame numbered at most `number`, decoded now; null before the
     // first frame.
@@ -87,7 +87,7 @@ class Playback : public std::enable_shared_from_this<Playback> {
     std::vector<int> keys_;  // indices of key frames
     QSize size_;
     std::vector<std::uint8_t> setup_;
-    bool deblocking_;
+    Deblocking deblocking_;
     bool restart_ = false;          // the decoder starts again at a key frame, with deblocking_
     std::uint64_t generation_ = 0;  // counts the changes that drop the cache
     struct Entry {

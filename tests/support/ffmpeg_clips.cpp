@@ -54,6 +54,7 @@ Clip encodeClip(const ClipSpec& spec) {
     std::string options = " -pix_fmt " + std::string(screen ? "bgr24" : "yuv420p");
     // Baseline H.264 has no reordered frames: each packet gives its own picture at once.
     if (spec.encoder == "libx264") options += " -profile:v baseline -bf 0 -tune zerolatency";
+    if (!spec.encoderOptions.empty()) options += " " + spec.encoderOptions;
     const std::string ffmpeg = "ffmpeg -nostdin -hide_banner -v error -y";
     std::string soundInput, soundCoding = " -an";
     if (!spec.audio.empty()) {

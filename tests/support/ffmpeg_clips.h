@@ -19,6 +19,7 @@ struct ClipSpec {
     int keyInterval = 5;              // a key frame every this many frames
     std::string pattern = "testsrc";  // an ffmpeg test source
     int rate = 10;
+    std::string encoderOptions;  // more of the ffmpeg command's options, e.g. "-q:v 28"
     // With a sound track: an ffmpeg audio encoder (aac, libmp3lame, adpcm_swf, pcm_s16le,
     // nellymoser) coding a 440 Hz sine, mono at audioRate, as long as the pictures.
     std::string audio;

@@ -118,7 +118,7 @@ TEST(ScriptStream, DeblockingFollowsTheVideoAndTheQuality) {
         video::DecoderOptions o;
         o.codec = video::Codec::Avc;
         o.container = video::Container::Flv;
-        o.deblocking = deblocking;
+        o.deblocking = deblocking ? video::Deblocking::AsCoded : video::Deblocking::Off;
         video::Decoder decoder(o);
         video::Picture picture;
         int pictures = 0;

@@ -1,0 +1,138 @@
+// Deblocking of Sorenson H.263, which has no filter of its own: steps at the codec's 8x8 block
+// edges are smoothed, real edges and the insides of blocks are left alone, and the decoder
+// filters the pictures as asked (off, as the picture header says, or always).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ffmpeg_clips.h"
+#include "picture_compare.h"
+#include "swf/video/block_filter.h"
+#include "swf/video/decoder.h"
+#include "swf/video/flv_file.h"
+#include "swf/video/key_frame.h"
+
+namespace swf::video {
+namespace {
+
+// Grey `left` up to column 8 and `right` from there, 16x8.
+Picture stepPicture(int left, int right) {
+    Picture p;
+    p.width = 16;
+    p.height = 8;
+    p.stride = 16;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const auto v = std::uint32_t(x < 8 ? left : right);
+            p.pixels.push_back(0xFF000000u | v << 16 | v << 8 | v);
+        }
+    return p;
+}
+
+int grey(const Picture& p, int x) {
+    return int(p.pixels[std::size_t(x)] & 0xFF);
+}
+
+TEST(BlockFilter, SmallStepsAtBlockEdgesAreSmoothedAndRealEdgesKept) {
+    struct Case {
+        int left, right, quantizer;
+        bool smoothed;
+    };
+    const Case cases[] = {
+        {100, 110, 20, true},   // a step the quantizer leaves
+        {100, 104, 2, true},    // a small one, even at a fine quantizer
+        {100, 140, 4, false},   // larger than a fine quantizer makes: an edge of the picture
+        {0, 255, 31, false},    // black against white
+        {120, 120, 31, false},  // nothing to smooth
+    };
+    for (const Case& c : cases) {
+        Picture p = stepPicture(c.left, c.right);
+        const Picture before = p;
+        deblockPicture(p, c.quantizer);
+        const bool changed = p.pixels != before.pixels;
+        EXPECT_EQ(changed, c.smoothed) << c.left << "|" << c.right << " q" << c.quantizer;
+        // Only the two columns each side of the edge move, towards each other.
+        for (int x : {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15})
+            EXPECT_EQ(grey(p, x), grey(before, x));
+        if (c.smoothed) {
+            EXPECT_LT(std::abs(grey(p, 8) - grey(p, 7)), std::abs(c.right - c.left));
+            EXPECT_GE(grey(p, 7), std::min(c.left, c.right));
+            EXPECT_LE(grey(p, 8), std::max(c.left, c.right));
+        }
+    }
+}
+
+// The mean step across the 8x8 block edges of a picture, and whether the insides of the blocks
+// (two pixels and more from an edge) are the same in both.
+double edgeSteps(const Picture& p) {
+    double total = 0;
+    int count = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 8; x < p.width; x += 8) {
+            const std::uint32_t a = p.pixels[std::size_t(y * p.stride + x - 1)];
+            const std::uint32_t b = p.pixels[std::size_t(y * p.stride + x)];
+            for (int shift = 0; shift < 24; shift += 8)
+                total += std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
+            count += 3;
+        }
+    return total / count;
+}
+
+bool insidesEqual(const Picture& a, const Picture& b) {
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const bool nearEdge = (x % 8 < 2 || x % 8 > 5) || (y % 8 < 2 || y % 8 > 5);
+            if (!nearEdge &&
+                a.pixels[std::size_t(y * a.stride + x)] != b.pixels[std::size_t(y * b.stride + x)])
+                return false;
+        }
+    return true;
+}
+
+TEST(BlockFilter, SorensonPicturesAreDeblockedAsAsked) {
+    testing::ClipSpec spec;
+    spec.pattern = "gradients";
+    spec.encoderOptions = "-q:v 28";  // coarse: the blocks show
+    spec.frames = 4;
+    spec.keyInterval = 4;
+    const testing::Clip clip = testing::encodeClip(spec);
+    const FlvFile flv = indexFlv(clip.flv);
+    ASSERT_EQ(flv.video.size(), 4u);
+    // With `unflagged`, each header's deblocking flag cleared: bit 35 at 160x120, after the
+    // start code, version, time, size code and picture type (the codec library reads past it).
+    auto decodeAll = [&](Deblocking deblocking, bool unflagged = false) {
+        DecoderOptions o{Codec::SorensonH263, Container::Flv};
+        o.deblocking = deblocking;
+        Decoder decoder(o);
+        std::vector<Picture> out;
+        for (const FlvVideoPacket& p : flv.video) {
+            testing::Bytes packet(p.packet.begin(), p.packet.end());
+            if (unflagged) packet[4] &= std::uint8_t(~0x10);
+            Picture picture;
+            EXPECT_TRUE(decoder.decode(packet, p.key, picture)) << decoder.problem();
+            out.push_back(std::move(picture));
+        }
+        return out;
+    };
+    const auto off = decodeAll(Deblocking::Off), on = decodeAll(Deblocking::On),
+               asCoded = decodeAll(Deblocking::AsCoded),
+               asCodedUnflagged = decodeAll(Deblocking::AsCoded, true);
+    for (std::size_t i = 0; i < off.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Off is the codec library's own decode; the filter works on the picture only, so the
+        // frames built on earlier ones are the same inside their blocks.
+        EXPECT_TRUE(
+            testing::compareRgb(testing::toImage(off[i]), clip.frames[i], 160, 120).closeEnough());
+        EXPECT_TRUE(insidesEqual(off[i], on[i]));
+        EXPECT_LT(edgeSteps(on[i]), 0.9 * edgeSteps(off[i]));
+        const auto header = readSorensonPicture(flv.video[i].packet);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->quantizer, 28);
+        EXPECT_EQ(asCoded[i].pixels, header->deblocking ? on[i].pixels : off[i].pixels);
+        EXPECT_EQ(asCodedUnflagged[i].pixels, off[i].pixels);
+    }
+}
+
+}  // namespace
+}  // namespace swf::video
