@@ -76,9 +76,13 @@ void TextField::clampState() {
 }
 
 void TextField::setText(std::u16string_view text) {
-    text_ = normalizedBreaks(text, kMaxFieldText);
-    runs_.clear();
-    if (!text_.empty()) runs_.push_back({text_.size(), newFormat_});
+    std::u16string normalized = normalizedBreaks(text, kMaxFieldText);
+    std::vector<Run> runs;
+    if (!normalized.empty()) runs.push_back({normalized.size(), newFormat_});
+    // Movies set the same text every frame; that is no change to draw.
+    if (normalized == text_ && runs == runs_) return;
+    text_ = std::move(normalized);
+    runs_ = std::move(runs);
     caret_ = anchor_ = text_.size();
     clampState();
     changed();
@@ -89,9 +93,10 @@ void TextField::setHtmlText(std::string_view html) {
     options.condenseWhite = settings_.condenseWhite;
     options.styles = styleSheet_;
     HtmlText read = readHtmlText(html, newFormat_, options);
-    text_ = std::move(read.text);
-    runs_ = std::move(read.runs);
+    std::swap(text_, read.text);
+    std::swap(runs_, read.runs);
     mergeRuns();
+    if (text_ == read.text && runs_ == read.runs) return;
     caret_ = anchor_ = text_.size();
     changed();
 }
@@ -200,6 +205,7 @@ void TextField::applyFormat(std::size_t begin, std::size_t end, const TextFormat
     begin = std::min(begin, text_.size());
     end = std::clamp(end, begin, text_.size());
     if (begin == end) return;
+    const std::vector<Run> before = runs_;
     TextFormatChange character = change, paragraph;
     paragraph.align = std::exchange(character.align, std::nullopt);
     paragraph.leftMargin = std::exchange(character.leftMargin, std::nullopt);
@@ -226,7 +232,7 @@ void TextField::applyFormat(std::size_t begin, std::size_t end, const TextFormat
         applyRange(pBegin, pEnd, paragraph);
     }
     mergeRuns();
-    changed();
+    if (runs_ != before) changed();
 }
 
 void TextField::setNewTextFormat(const TextFormatChange& change) {

@@ -84,6 +84,7 @@ class TextField {
     struct Run {
         std::size_t end = 0;  // the run covers up to here from the previous run's end
         TextFormat format;
+        bool operator==(const Run&) const = default;
     };
 
     // A field as its definition first shows it (`fontName` is its font's name, "" for none).

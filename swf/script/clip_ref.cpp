@@ -5,6 +5,7 @@
 #include "swf/player/hit_test.h"
 #include "swf/player/movie_clip.h"
 #include "swf/player/player.h"
+#include "swf/player/text_field.h"
 #include "swf/script/clip_bounds.h"
 #include "swf/script/script_engine.h"
 
@@ -168,6 +169,17 @@ void ClipRef::setProperty(Vm& vm, ClipProperty p, const Value& v) {
         case ClipProperty::Height: {
             const double want = number() * 20.0;
             if (!std::isfinite(want) || want < 0) return;
+            if (TextField* field = o->textField()) {
+                // A text field is resized, not scaled.
+                Rect b = field->setBounds();
+                const bool width = p == ClipProperty::Width;
+                const double scale = std::fabs(width ? o->xScale() : o->yScale());
+                const double size = std::min(scale > 1e-9 ? want / scale : want, 1e9);
+                (width ? b.xMax : b.yMax) =
+                    (width ? b.xMin : b.yMin) + static_cast<std::int32_t>(std::round(size));
+                field->setBounds(b);
+                return;
+            }
             const auto own = ownBounds(*o);
             if (!own) return;
             // The scale that gives the wanted extent with the rotation kept.
