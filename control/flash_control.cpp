@@ -108,6 +108,7 @@ FlashControl::~FlashControl() {
     audio_.reset();
     renderer_.reset();
     endLoading();
+    caretBlink_.reset();
     player_.reset();
     loading_.reset();
 }
@@ -255,6 +256,7 @@ void FlashControl::closeMovie() {
     audio_.reset();  // silent at once
     renderer_.reset();
     endLoading();
+    caretBlink_.reset();
     player_.reset();
     loading_.reset();
     scripts_.reset();
@@ -333,6 +335,9 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
         swf::render::makeTextMeasurer(movie_));
     renderer_ = std::make_unique<swf::Renderer>(*movie_);
     renderer_->showAttachedVideo(loading_->attachedVideo());
+    clipboard_ = std::make_unique<SystemTextClipboard>();
+    player_->setTextClipboard(clipboard_.get());
+    caretBlink_ = std::make_unique<CaretBlink>(*player_, [this] { update(); });
     // Video pictures are decoded on a thread of their own; each one asked for is shown as it
     // comes (the renderer stops that thread before it goes, so no call outlives this control).
     renderer_->decodeVideoInBackground([this] {

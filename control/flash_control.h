@@ -15,6 +15,7 @@
 #include "control/movie_quality.h"
 #include "control/movie_scripts.h"
 #include "control/movie_view.h"
+#include "control/text_clipboard.h"
 #include "swf/loading/shared_object_store.h"
 #include "swf/script/vm.h"
 
@@ -175,6 +176,9 @@ class FlashControl : public MovieControl {
 
     std::unique_ptr<swf::Renderer> renderer_;
     MovieFrame frame_;
+    // Text fields: the clipboard they copy to and paste from, and the caret's blink.
+    std::unique_ptr<SystemTextClipboard> clipboard_;
+    std::unique_ptr<CaretBlink> caretBlink_;
 };
 
 }  // namespace control
