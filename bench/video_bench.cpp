@@ -5,7 +5,8 @@
 // renderer decodes the stream's next picture and draws the stage at its own size. The
 // "core_share" counter is the process's CPU time per second of video: the goal is at most 0.25
 // (a quarter of one core).
-// BM_VideoDecode640x480: the decoding alone, one picture per iteration, for comparison.
+// BM_VideoDecode640x480: the decoding alone, one picture per iteration, for comparison; with
+// the argument 1 the pictures are not deblocked (the deblocking filter's share).
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,7 @@ void BM_VideoDecode640x480(benchmark::State& state) {
         frames.push_back({int(i), flv.video[i].key, flv.video[i].packet});
     swf::video::PlaybackOptions o;
     o.decoder = {swf::video::Codec::SorensonH263, swf::video::Container::Flv};
+    if (state.range(0) == 1) o.decoder.deblocking = swf::video::Deblocking::Off;
     swf::video::Playback playback(o, frames);
     int n = 0;
     for (auto _ : state) {
@@ -81,6 +83,6 @@ void BM_VideoDecode640x480(benchmark::State& state) {
         n = (n + 1) % int(frames.size());
     }
 }
-BENCHMARK(BM_VideoDecode640x480)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoDecode640x480)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,6 +27,8 @@ int ramp(int d, int strength) {
 // Pixels a, b | c, d across one block edge, one colour channel at a time.
 void filterEdge(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
                 int strength) {
+    // Most edges of most pictures have no step: nothing moves.
+    if (b == c && a == b && c == d) return;
     std::uint32_t out[4] = {a & 0xFF000000u, b & 0xFF000000u, c & 0xFF000000u, d & 0xFF000000u};
     for (int shift = 0; shift < 24; shift += 8) {
         const int A = int(a >> shift & 0xFF), B = int(b >> shift & 0xFF);
