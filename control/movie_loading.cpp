@@ -61,6 +61,8 @@ void MovieLoading::attach(swf::script::ScriptEngine& engine) {
     };
     host_->setMovieCalls(std::move(calls));
     streams_ = std::make_unique<MovieStreams>(*loader_);
+    soundFiles_ = std::make_unique<MovieSoundFiles>(*loader_);
+    engine.sounds().setFileLoader(soundFiles_.get());
     video_ = std::make_unique<swf::video::ScriptVideo>(engine.vm(), *streams_);
 }
 
@@ -137,6 +139,7 @@ void MovieLoading::pump() {
     if (!host_ || !scripts_) return;
     std::vector<LoadEvent> others = host_->pump(*scripts_);
     others = streams_->pump(std::move(others), *video_);
+    if (engine_) others = soundFiles_->pump(std::move(others), engine_->sounds(), engine_->vm());
     if (movies_ && engine_) {
         movies_->setPlayer(engine_->player(), engine_);
         movies_->apply(std::move(others));
@@ -171,8 +174,10 @@ void MovieLoading::clearSavedData() {
 
 void MovieLoading::detach() {
     if (movies_) movies_->setPlayer(nullptr, nullptr);
+    if (engine_) engine_->sounds().setFileLoader(nullptr);
     video_.reset();
     streams_.reset();
+    soundFiles_.reset();
     scripts_.reset();
     engine_ = nullptr;
 }

@@ -9,6 +9,7 @@
 //   swf::Player player(movie, limits, std::move(engine));
 //   host.getUrl/fsCommand -> loading.getUrl/fsCommand
 //   renderer.showAttachedVideo(loading.attachedVideo());
+//                                               // Sound.loadSound's files come through it too
 //   each frame: loading.pump();                 // loads that ended reach the movie, streams
 //                                               // play on
 //   closing: loading.close(); loading.detach(); // SharedObjects are written, then the
@@ -18,6 +19,7 @@
 #include "control/movie_loader.h"
 #include "control/movie_loading_host.h"
 #include "control/movie_loads.h"
+#include "control/movie_sound_files.h"
 #include "control/movie_streams.h"
 
 #include <filesystem>
@@ -84,6 +86,7 @@ class MovieLoading {
     std::unique_ptr<MovieLoads> movies_;
     std::unique_ptr<swf::loading::ScriptLoading> scripts_;
     std::unique_ptr<MovieStreams> streams_;
+    std::unique_ptr<MovieSoundFiles> soundFiles_;
     std::unique_ptr<swf::video::ScriptVideo> video_;
     swf::script::ScriptEngine* engine_ = nullptr;
 };

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "swf/format/sound_info.h"
 #include "swf/player/instance_handle.h"
+#include "swf/player/loaded_sound.h"
 
 namespace swf {
 
@@ -37,6 +39,8 @@ struct SoundStart {
     std::uint16_t soundId = 0;  // a sound of the movie's dictionary
     SoundInfo info;             // flags, in and out points, loops, envelope
     double offsetSeconds = 0;   // where in the sound each loop begins (Sound.start)
+    // A sound a script loaded (Sound.loadSound) instead of one of the dictionary's.
+    std::shared_ptr<const LoadedSound> loaded;
 };
 
 class SoundControl {

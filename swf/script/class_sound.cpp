@@ -4,12 +4,16 @@
 // name. Volume, pan and transform belong to the clip, not to the object: every Sound of the
 // same clip sees the same ones, and they shape every sound of its tree, timeline sounds and
 // streams too. position, duration and onSoundComplete follow the last sound this object
-// started.
+// started. loadSound fetches an MP3 file (through the host, under the movie's loading rules):
+// a streaming one plays at once, as far as it has come; an event one waits for start() once
+// onLoad(true) has told that it is all in; getBytesLoaded, getBytesTotal, duration and id3
+// (with onID3) follow the file as it arrives.
 
 #include <algorithm>
 #include <cmath>
 
 #include "swf/player/display_list.h"
+#include "swf/player/movie_clip.h"
 #include "swf/player/player.h"
 #include "swf/script/builtins.h"
 #include "swf/script/clip_ref.h"
@@ -20,7 +24,7 @@ namespace swf::script {
 
 namespace {
 
-class SoundObject : public Object {
+class SoundObject : public Object, public SoundEnding {
   public:
     SoundObject(Object* proto, ScriptEngine* e, std::optional<InstanceHandle> t)
         : Object(proto, ObjectClass::Native), engine(e), target(t) {}
@@ -28,6 +32,7 @@ class SoundObject : public Object {
     ScriptEngine* engine;                  // null: no movie behind it, and it does nothing
     std::optional<InstanceHandle> target;  // none: the whole movie
     std::optional<std::uint16_t> soundId;  // the attached sound
+    std::shared_ptr<SoundFile> file;       // or the loaded one
     double durationMs = 0;
     std::uint64_t voice = 0;  // the last sound it started
     double positionMs = 0;    // where that sound was when last asked, or stopped
@@ -39,6 +44,11 @@ class SoundObject : public Object {
         if (!p) return false;
         out = target ? p->find(*target) : nullptr;
         return !target || out;
+    }
+    // A sound that played to its end stands at its end.
+    void soundEnded() override {
+        positionMs = file ? std::round(file->durationMs) : durationMs;
+        voice = 0;
     }
     // Follows the last sound started while it plays.
     double position() {
@@ -71,20 +81,32 @@ Value soundConstructor(Vm& vm, const CallArgs& a) {
     return Value::object(vm.make<SoundObject>(proto, engineOf(vm, clip), handle));
 }
 
-std::optional<std::uint16_t> exportedSound(Vm& vm, Player& player, const std::string& name) {
-    const auto id = player.exportedCharacter(name, vm.caseSensitive());
-    if (!id || !player.definitionAs<SoundDefinition>(*id)) return std::nullopt;
-    return id;
+// The sound a linkage name exports from the movie of the Sound's clip (a movie loaded into a
+// clip has its own library), or the main movie's.
+const SoundDefinition* exportedSound(Vm& vm, SoundObject& s, const std::string& name,
+                                     std::optional<std::uint16_t>& id) {
+    const DisplayObject* owner = nullptr;
+    id.reset();
+    if (!s.owner(owner)) return nullptr;
+    while (owner && !owner->clip()) owner = owner->parent();
+    const MovieClip* timeline = owner ? owner->clip() : nullptr;
+    id = timeline ? timeline->exportedCharacter(name, vm.caseSensitive())
+                  : s.player()->exportedCharacter(name, vm.caseSensitive());
+    const SoundDefinition* def = !id        ? nullptr
+                                 : timeline ? timeline->movie().dictionary.get<SoundDefinition>(*id)
+                                            : s.player()->definitionAs<SoundDefinition>(*id);
+    if (!def) id.reset();
+    return def;
 }
 
 Value attachSound(Vm& vm, const CallArgs& a) {
     SoundObject* s = thisSound(a);
     Player* p = s ? s->player() : nullptr;
     if (!p) return Value();
-    s->soundId = exportedSound(vm, *p, stringArg(vm, a, 0));
+    const SoundDefinition* def = exportedSound(vm, *s, stringArg(vm, a, 0), s->soundId);
+    s->file.reset();
     s->durationMs = 0;
-    if (s->soundId) {
-        const auto* def = p->definitionAs<SoundDefinition>(*s->soundId);
+    if (def) {
         const double rate = def->rateCode == 0 ? 5512.5 : soundRateHz(def->rateCode);
         s->durationMs = std::round(def->sampleCount * 1000.0 / rate);
     }
@@ -96,9 +118,14 @@ Value attachSound(Vm& vm, const CallArgs& a) {
 Value start(Vm& vm, const CallArgs& a) {
     SoundObject* s = thisSound(a);
     const DisplayObject* owner = nullptr;
-    if (!s || !s->soundId || !s->owner(owner)) return Value();
+    // A file loaded as an event sound plays once it is all in.
+    const bool fileReady = s && s->file && (s->file->streaming || (s->file->ended && s->file->ok));
+    if (!s || !(s->soundId || fileReady) || !s->owner(owner)) return Value();
     SoundStart how;
-    how.soundId = *s->soundId;
+    if (s->soundId)
+        how.soundId = *s->soundId;
+    else
+        how.loaded = s->file->bytes;
     const double offset = numberArg(vm, a, 0, 0);
     how.offsetSeconds = std::isfinite(offset) && offset > 0 ? offset : 0;
     const double loops = integerOf(numberArg(vm, a, 1, 1));
@@ -116,7 +143,7 @@ Value stop(Vm& vm, const CallArgs& a) {
     if (!s || !s->owner(owner)) return Value();
     std::optional<std::uint16_t> id;
     if (a.count() > 0 && !a[0].isUndefined()) {
-        id = exportedSound(vm, *s->player(), stringArg(vm, a, 0));
+        exportedSound(vm, *s, stringArg(vm, a, 0), id);
         if (!id) return Value();
     }
     s->position();  // where it stopped, for a start from there (pausing)
@@ -210,15 +237,42 @@ Value getPosition(Vm&, const CallArgs& a) {
 
 Value getDuration(Vm&, const CallArgs& a) {
     SoundObject* s = thisSound(a);
+    if (s && s->file) return Value::number(std::round(s->file->durationMs));
     return s && s->soundId ? Value::number(s->durationMs) : Value();
 }
 
-Value bytesCount(Vm&, const CallArgs& a) {
+Value bytesLoaded(Vm&, const CallArgs& a) {
     SoundObject* s = thisSound(a);
-    return s ? Value::number(0) : Value();
+    if (!s) return Value();
+    return Value::number(s->file ? static_cast<double>(s->file->loaded) : 0);
 }
 
-Value nothing(Vm&, const CallArgs&) {
+Value bytesTotal(Vm&, const CallArgs& a) {
+    SoundObject* s = thisSound(a);
+    if (!s) return Value();
+    if (!s->file) return Value::number(0);
+    // Unknown until the server says it or the file is all in.
+    return s->file->total >= 0 ? Value::number(static_cast<double>(s->file->total)) : Value();
+}
+
+Value loadSound(Vm& vm, const CallArgs& a) {
+    SoundObject* s = thisSound(a);
+    const DisplayObject* owner = nullptr;
+    if (!s || !s->owner(owner)) return Value();
+    const std::string url = stringArg(vm, a, 0);
+    const bool streaming = vm.toBoolean(a[1]);
+    s->soundId.reset();
+    s->durationMs = 0;
+    s->voice = 0;
+    s->positionMs = 0;
+    s->file = s->engine->sounds().loadFile(s, url, streaming);
+    if (!s->file || !streaming) return Value();
+    // A streaming sound plays as it comes.
+    SoundStart how;
+    how.loaded = s->file->bytes;
+    PlayerSounds& sounds = s->player()->sounds();
+    s->voice = sounds.start(owner, how);
+    s->engine->sounds().started(s->voice, s, sounds);
     return Value();
 }
 
@@ -240,9 +294,9 @@ void installSound(Vm& vm) {
         .method("getPan", getPan)
         .method("setTransform", setTransform, 1)
         .method("getTransform", getTransform)
-        .method("getBytesLoaded", bytesCount)
-        .method("getBytesTotal", bytesCount)
-        .method("loadSound", nothing, 2);
+        .method("getBytesLoaded", bytesLoaded)
+        .method("getBytesTotal", bytesTotal)
+        .method("loadSound", loadSound, 2);
     defineGetter(vm, c.prototype(), "position", getPosition);
     defineGetter(vm, c.prototype(), "duration", getDuration);
 }

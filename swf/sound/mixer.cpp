@@ -29,8 +29,8 @@ void addFrames(const std::int16_t* s, float* o, std::size_t n, const VoiceGain& 
 
 Mixer::Mixer(MixerLimits limits) : limits_(limits) {}
 
-bool Mixer::startSound(std::shared_ptr<SoundClip> clip, std::uint16_t soundId,
-                       const SoundInfo& info, std::uint64_t voice, VoiceGain gain) {
+bool Mixer::startSound(std::shared_ptr<SoundClip> clip, SoundKey soundId, const SoundInfo& info,
+                       std::uint64_t voice, VoiceGain gain) {
     if (info.syncStop) {
         stopSound(soundId);
         return false;
@@ -54,11 +54,11 @@ bool Mixer::startSound(std::shared_ptr<SoundClip> clip, std::uint16_t soundId,
     return true;
 }
 
-void Mixer::stopSound(std::uint16_t soundId) {
+void Mixer::stopSound(SoundKey soundId) {
     std::erase_if(events_, [&](const EventVoice& v) { return v.soundId == soundId; });
 }
 
-bool Mixer::isPlaying(std::uint16_t soundId) const {
+bool Mixer::isPlaying(SoundKey soundId) const {
     return std::any_of(events_.begin(), events_.end(),
                        [&](const EventVoice& v) { return v.soundId == soundId; });
 }
@@ -140,6 +140,8 @@ bool Mixer::mixEvent(EventVoice& v, float* out, std::size_t frames) {
         const std::size_t want = std::min(v.outPoint, v.position + (frames - done));
         const std::size_t ready = v.position < want ? v.clip->prepare(want) : v.position;
         if (ready <= v.position) {
+            // A sound still arriving is silent until more of it has come.
+            if (v.position < want && !v.clip->complete()) return true;
             // The end of the sound or its out point: loop back to the in point, or end.
             const bool empty = v.position == v.inPoint;
             if (--v.loopsLeft == 0 || empty) return false;

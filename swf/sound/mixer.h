@@ -27,6 +27,13 @@ struct VoiceGain {
     bool isUnity() const { return *this == VoiceGain{}; }
 };
 
+// Which sound a voice plays, for the stop and no-multiple flags: a dictionary id together with
+// the number of the movie that holds it (soundKey), so that two movies' ids stay apart.
+using SoundKey = std::uint64_t;
+constexpr SoundKey soundKey(std::uint64_t movieSerial, std::uint16_t id) {
+    return (movieSerial << 16) | id;
+}
+
 struct MixerLimits {
     std::size_t maxEventVoices = 32;
     std::size_t maxStreams = 16;
@@ -40,10 +47,10 @@ class Mixer {
     // Starts an event sound as its info says: a stop flag stops the sound's voices instead, a
     // no-multiple flag starts nothing while the sound plays. `voice` names the voice for the
     // calls below (0: unnamed). Returns whether a voice started.
-    bool startSound(std::shared_ptr<SoundClip> clip, std::uint16_t soundId, const SoundInfo& info,
+    bool startSound(std::shared_ptr<SoundClip> clip, SoundKey soundId, const SoundInfo& info,
                     std::uint64_t voice = 0, VoiceGain gain = {});
-    void stopSound(std::uint16_t soundId);
-    bool isPlaying(std::uint16_t soundId) const;
+    void stopSound(SoundKey soundId);
+    bool isPlaying(SoundKey soundId) const;
     // A named event voice: stopping it, its gain, where it is (output frames into its sound;
     // none once it has ended).
     void stopVoice(std::uint64_t voice);
@@ -81,7 +88,7 @@ class Mixer {
   private:
     struct EventVoice {
         std::shared_ptr<SoundClip> clip;
-        std::uint16_t soundId = 0;
+        SoundKey soundId = 0;
         std::size_t inPoint = 0, outPoint = SIZE_MAX, position = 0;
         std::uint32_t loopsLeft = 1;
         std::uint64_t elapsed = 0;

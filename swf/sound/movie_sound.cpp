@@ -28,12 +28,17 @@ bool MovieSound::push(Command c) {
 }
 
 bool MovieSound::startSound(const SoundDefinition* definition, const SoundInfo& info,
-                            std::uint64_t voice, VoiceGain gain) {
-    return definition && push(Start{definition, info, voice, gain});
+                            std::uint64_t voice, VoiceGain gain, SoundOwner owner) {
+    return definition && push(Start{definition, info, voice, gain, std::move(owner), nullptr});
 }
 
-void MovieSound::stopSound(std::uint16_t soundId) {
-    push(StopSound{soundId});
+bool MovieSound::startLoaded(std::shared_ptr<const LoadedSound> file, const SoundInfo& info,
+                             std::uint64_t voice, VoiceGain gain) {
+    return file && push(Start{nullptr, info, voice, gain, {}, std::move(file)});
+}
+
+void MovieSound::stopSound(std::uint16_t soundId, std::uint64_t movieSerial) {
+    push(StopSound{soundKey(movieSerial, soundId)});
 }
 
 void MovieSound::stopVoice(std::uint64_t voice) {
@@ -102,8 +107,10 @@ std::uint64_t MovieSound::droppedCommands() const {
     return dropped_;
 }
 
-std::shared_ptr<SoundClip> MovieSound::clipFor(const SoundDefinition& definition) {
-    auto it = clips_.find(definition.id);
+std::shared_ptr<SoundClip> MovieSound::clipFor(const SoundDefinition& definition,
+                                               std::uint64_t serial) {
+    const SoundKey key = soundKey(serial, definition.id);
+    auto it = clips_.find(key);
     if (it != clips_.end()) return it->second;
     std::size_t bytes = 0;
     for (const auto& [id, clip] : clips_) bytes += clip->length() * 4;
@@ -112,18 +119,36 @@ std::shared_ptr<SoundClip> MovieSound::clipFor(const SoundDefinition& definition
         std::erase_if(clips_, [](const auto& entry) { return entry.second.use_count() == 1; });
     }
     auto clip = std::make_shared<SoundClip>(definition, limits_.clip);
-    clips_.emplace(definition.id, clip);
+    clips_.emplace(key, clip);
+    return clip;
+}
+
+std::shared_ptr<SoundClip> MovieSound::clipFor(const std::shared_ptr<const LoadedSound>& file) {
+    // A file no voice plays and no one else holds will never be started again.
+    std::erase_if(fileClips_, [](const auto& entry) {
+        return entry.second.use_count() == 1 && entry.second->file().use_count() == 1;
+    });
+    auto& clip = fileClips_[file.get()];
+    if (!clip) clip = std::make_shared<SoundClip>(file, limits_.clip);
     return clip;
 }
 
 void MovieSound::apply(Command& command) {
     if (auto* s = std::get_if<Start>(&command)) {
         std::shared_ptr<SoundClip> clip;
-        if (!s->info.syncStop) clip = clipFor(*s->definition);
-        mixer_.startSound(std::move(clip), s->definition->id, s->info, s->voice, s->gain);
+        SoundKey key = 0;
+        if (s->file) {
+            clip = clipFor(s->file);
+            key = nextFileKey_++;
+        } else {
+            key = soundKey(s->owner.serial, s->definition->id);
+            if (!s->info.syncStop) clip = clipFor(*s->definition, s->owner.serial);
+        }
+        mixer_.startSound(std::move(clip), key, s->info, s->voice, s->gain);
         applied_ = std::max(applied_, s->voice);
+        s->owner.movie.reset();  // the definition has been read: the movie may go
     } else if (auto* stop = std::get_if<StopSound>(&command)) {
-        mixer_.stopSound(stop->soundId);
+        mixer_.stopSound(stop->key);
     } else if (auto* stopVoice = std::get_if<StopVoice>(&command)) {
         mixer_.stopVoice(stopVoice->voice);
     } else if (auto* gain = std::get_if<VoiceGainChange>(&command)) {

@@ -31,6 +31,14 @@ class SoundSource {
     virtual void render(float* out, std::size_t frames) = 0;
 };
 
+// The movie whose dictionary a sound comes from, when it is not the MovieSound's own (a movie
+// loaded into a clip or a level): kept alive until the sound has been read, and its number
+// among the movies on stage, which keeps equal ids of two movies apart.
+struct SoundOwner {
+    std::shared_ptr<const Movie> movie;
+    std::uint64_t serial = 0;
+};
+
 struct MovieSoundLimits {
     MixerLimits mixer;
     ClipLimits clip;
@@ -47,8 +55,11 @@ class MovieSound final : public SoundSource {
     // StartSound: the definition must be in the movie's dictionary. A voice named (ids growing
     // from 1) can be stopped, steered and followed; false when the command was dropped.
     bool startSound(const SoundDefinition* definition, const SoundInfo& info,
-                    std::uint64_t voice = 0, VoiceGain gain = {});
-    void stopSound(std::uint16_t soundId);
+                    std::uint64_t voice = 0, VoiceGain gain = {}, SoundOwner owner = {});
+    // A sound a script loaded (an MP3 file, perhaps still arriving).
+    bool startLoaded(std::shared_ptr<const LoadedSound> file, const SoundInfo& info,
+                     std::uint64_t voice, VoiceGain gain = {});
+    void stopSound(std::uint16_t soundId, std::uint64_t movieSerial = 0);
     void stopVoice(std::uint64_t voice);
     void setVoiceGain(std::uint64_t voice, VoiceGain gain);
     // Output frames into its sound a named voice has come, as of the last render (0 before it
@@ -76,13 +87,15 @@ class MovieSound final : public SoundSource {
 
   private:
     struct Start {
-        const SoundDefinition* definition;
+        const SoundDefinition* definition;  // null for a loaded file
         SoundInfo info;
         std::uint64_t voice;
         VoiceGain gain;
+        SoundOwner owner;
+        std::shared_ptr<const LoadedSound> file;
     };
     struct StopSound {
-        std::uint16_t soundId;
+        SoundKey key;
     };
     struct StopVoice {
         std::uint64_t voice;
@@ -114,7 +127,8 @@ class MovieSound final : public SoundSource {
 
     bool push(Command c);
     void apply(Command& c);
-    std::shared_ptr<SoundClip> clipFor(const SoundDefinition& definition);
+    std::shared_ptr<SoundClip> clipFor(const SoundDefinition& definition, std::uint64_t serial);
+    std::shared_ptr<SoundClip> clipFor(const std::shared_ptr<const LoadedSound>& file);
 
     std::shared_ptr<const Movie> movie_;
     MovieSoundLimits limits_;
@@ -134,7 +148,9 @@ class MovieSound final : public SoundSource {
     std::vector<Command> applying_;
     std::uint64_t applied_ = 0;  // the last named voice applied
     Mixer mixer_;
-    std::map<std::uint16_t, std::shared_ptr<SoundClip>> clips_;
+    std::map<SoundKey, std::shared_ptr<SoundClip>> clips_;
+    std::map<const LoadedSound*, std::shared_ptr<SoundClip>> fileClips_;
+    SoundKey nextFileKey_ = SoundKey{1} << 63;
     std::map<std::uint64_t, StreamSound> streams_;
     std::vector<std::int16_t> streamOut_;
     std::vector<float> scratch_;

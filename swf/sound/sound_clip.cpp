@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "swf/sound/mp3_file.h"
+
 namespace swf::sound {
 
 namespace {
@@ -33,6 +35,32 @@ SoundClip::SoundClip(const SoundDefinition& definition, ClipLimits limits)
     decoder_->feed(data);
 }
 
+SoundClip::SoundClip(std::shared_ptr<const LoadedSound> file, ClipLimits limits)
+    : decoder_(makeSampleDecoder({SoundFormat::Mp3, 3, true, true})),
+      maxFrames_(static_cast<std::size_t>(std::max(0.0, limits.maxSeconds) * kOutputRate)),
+      file_(std::move(file)) {
+    if (!decoder_ || !file_) complete_ = true;
+}
+
+bool SoundClip::feedArrived() {
+    if (fileEnded_) return false;
+    arrived_.clear();
+    const bool ended = file_->read(fileRead_, arrived_);
+    std::span<const std::uint8_t> fresh = arrived_;
+    if (fileRead_ == 0 && !fresh.empty()) {
+        // A leading ID3v2 tag is no sound; its size is known once its header is in.
+        const auto tag = id3v2Size(fresh);
+        if (!tag && !ended) return true;  // not enough to tell yet: nothing taken
+        fileSkip_ = tag.value_or(0);
+    }
+    fileRead_ += fresh.size();
+    const std::size_t skip = std::min(fileSkip_, fresh.size());
+    fileSkip_ -= skip;
+    if (skip < fresh.size()) decoder_->feed(fresh.subspan(skip));
+    fileEnded_ = ended;
+    return !ended;
+}
+
 void SoundClip::finish() {
     if (resampler_) resampler_->flush(samples_);
     if (samples_.size() > 2 * maxFrames_) samples_.resize(2 * maxFrames_);
@@ -40,12 +68,17 @@ void SoundClip::finish() {
     complete_ = true;
 }
 
-void SoundClip::decodeSlice() {
+bool SoundClip::decodeSlice() {
     source_.clear();
-    const std::size_t got = decoder_->decode(source_, kSliceFrames);
+    std::size_t got = decoder_->decode(source_, kSliceFrames);
+    if (got == 0 && file_) {
+        const bool more = feedArrived();
+        got = decoder_->decode(source_, kSliceFrames);
+        if (got == 0 && more) return false;  // waiting for the file
+    }
     if (got == 0) {
         finish();
-        return;
+        return false;
     }
     const int channels = decoder_->channels();
     std::size_t first = std::min(skipFrames_, got);
@@ -62,10 +95,12 @@ void SoundClip::decodeSlice() {
                          samples_);
     }
     if (sourceLeft_ == 0 || samples_.size() >= 2 * maxFrames_) finish();
+    return true;
 }
 
 std::size_t SoundClip::prepare(std::size_t frames) {
-    while (!complete_ && length() < frames) decodeSlice();
+    while (!complete_ && length() < frames)
+        if (!decodeSlice()) break;
     return std::min(frames, length());
 }
 

@@ -7,6 +7,10 @@
 // The declared sample count bounds the length (a count larger than the data gives what
 // decodes); an MP3 sound's seek samples are skipped at its start. No clip outgrows
 // ClipLimits::maxSeconds.
+//
+// A clip of a loaded MP3 file (Sound.loadSound) reads its bytes as they arrive: until they are
+// all in, a clip that has decoded everything so far is not complete but waiting, and the
+// mixer keeps its voices silent until more comes.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "swf/format/definitions.h"
+#include "swf/player/loaded_sound.h"
 #include "swf/sound/resampler.h"
 #include "swf/sound/sample_decoder.h"
 
@@ -26,6 +31,7 @@ struct ClipLimits {
 class SoundClip {
   public:
     explicit SoundClip(const SoundDefinition& definition, ClipLimits limits = {});
+    explicit SoundClip(std::shared_ptr<const LoadedSound> file, ClipLimits limits = {});
 
     // Decodes until `frames` output frames are ready or the sound ends; returns how many are.
     std::size_t prepare(std::size_t frames);
@@ -34,10 +40,15 @@ class SoundClip {
     std::size_t length() const { return samples_.size() / 2; }
     // Interleaved stereo frames, length() of them.
     const std::int16_t* frames() const { return samples_.data(); }
+    const std::shared_ptr<const LoadedSound>& file() const { return file_; }
 
   private:
-    void decodeSlice();
+    // False when nothing more could be decoded now.
+    bool decodeSlice();
     void finish();
+    // A loaded file's bytes that came since the last call go to the decoder; false once no
+    // more will come.
+    bool feedArrived();
 
     std::unique_ptr<SampleDecoder> decoder_;
     std::unique_ptr<Resampler> resampler_;
@@ -46,6 +57,11 @@ class SoundClip {
     std::size_t maxFrames_;                       // output frames
     std::vector<std::int16_t> source_, samples_;  // one slice decoded; the output so far
     bool complete_ = false;
+    std::shared_ptr<const LoadedSound> file_;
+    std::size_t fileRead_ = 0;  // bytes of the file taken
+    std::size_t fileSkip_ = 0;  // bytes of a leading ID3v2 tag still to pass over
+    bool fileEnded_ = false;    // every byte of the file taken
+    std::vector<std::uint8_t> arrived_;
 };
 
 }  // namespace swf::sound

@@ -39,6 +39,13 @@ void forEachClip(const DisplayList& list, F&& f) {
     }
 }
 
+// The timeline whose movie an instance's characters come from: its own, or its parent's.
+const MovieClip* timelineOf(const DisplayObject* o) {
+    for (; o; o = o->parent())
+        if (o->clip()) return o->clip();
+    return nullptr;
+}
+
 }  // namespace
 
 SoundTimeline::SoundTimeline(Player& player, std::shared_ptr<MovieSound> sound)
@@ -69,9 +76,9 @@ void SoundTimeline::startEvents(const DisplayObject& clip, std::span<const Contr
         const auto* start = std::get_if<StartSound>(&t);
         if (!start) continue;
         std::optional<std::uint16_t> id = start->soundId;
-        if (!id && !start->className.empty())
-            id = player_.exportedCharacter(start->className, false);
-        if (id) player_.sounds().start(&clip, {*id, start->info});
+        if (!id && !start->className.empty() && clip.clip())
+            id = clip.clip()->exportedCharacter(start->className, false);
+        if (id) player_.sounds().start(&clip, {*id, start->info, 0, nullptr});
     }
 }
 
@@ -88,24 +95,39 @@ void SoundTimeline::forgetEnded() {
 
 void SoundTimeline::startSound(std::uint64_t voice, const DisplayObject* owner,
                                const SoundStart& start) {
-    const auto* def = player_.definitionAs<SoundDefinition>(start.soundId);
-    if (!def) return;
+    // The sound comes from the dictionary of the movie the owner belongs to (a movie loaded
+    // into a clip has its own), or is a file a script loaded.
+    const MovieClip* timeline = timelineOf(owner);
+    SoundOwner from;
+    const SoundDefinition* def = nullptr;
+    if (timeline && &timeline->movie() != &player_.movie()) {
+        from = {timeline->sharedMovie(), timeline->movieSerial()};
+        def = timeline->movie().dictionary.get<SoundDefinition>(start.soundId);
+    } else if (!start.loaded) {
+        def = player_.definitionAs<SoundDefinition>(start.soundId);
+    }
+    if (!def && !start.loaded) return;
     SoundInfo info = start.info;
     if (start.offsetSeconds > 0) {
         // Each loop begins at the offset.
         const double at = std::min(start.offsetSeconds * kOutputRate, 4.0e9);
         info.inPoint = std::max(info.inPoint.value_or(0), static_cast<std::uint32_t>(at));
     }
-    if (info.syncStop) {
-        sound_->startSound(def, info);
-        std::erase_if(voices_, [&](const auto& v) { return v.second.soundId == start.soundId; });
+    if (info.syncStop && !start.loaded) {
+        sound_->startSound(def, info, 0, {}, from);
+        std::erase_if(voices_, [&](const auto& v) {
+            return v.second.soundId == start.soundId && v.second.movieSerial == from.serial;
+        });
         return;
     }
     if (voices_.size() >= kMaxVoices) forgetEnded();
     if (voices_.size() >= kMaxVoices) return;
     const VoiceGain gain = gainFor(owner);
-    if (sound_->startSound(def, info, voice, gain))
-        voices_[voice] = {owner ? owner->handle() : InstanceHandle{}, start.soundId, gain};
+    const std::uint64_t serial = from.serial;
+    const bool started = start.loaded ? sound_->startLoaded(start.loaded, info, voice, gain)
+                                      : sound_->startSound(def, info, voice, gain, std::move(from));
+    if (started)
+        voices_[voice] = {owner ? owner->handle() : InstanceHandle{}, start.soundId, serial, gain};
 }
 
 void SoundTimeline::stopSounds(const DisplayObject* owner, std::optional<std::uint16_t> soundId) {
@@ -150,7 +172,7 @@ std::vector<std::uint64_t> SoundTimeline::takeFinished() {
 
 void SoundTimeline::buttonSound(const DisplayObject& button, const ButtonSound& sound) {
     // As the button's own: its clip tree's volume and pan shape it.
-    player_.sounds().start(&button, {sound.soundId, sound.info, 0});
+    player_.sounds().start(&button, {sound.soundId, sound.info, 0, nullptr});
 }
 
 const SoundStreamHead* SoundTimeline::headFor(Stream& s, int frame) {
@@ -206,9 +228,6 @@ void SoundTimeline::topUp() {
 
 void SoundTimeline::frameEntered(const DisplayObject& clip, int frame, FrameEntry how,
                                  std::span<const ControlTag> tags) {
-    // The mixer holds the main movie's sounds, which live as long as the player; a movie
-    // loaded into a clip can leave at any frame, so its sounds are not played.
-    if (clip.clip() && &clip.clip()->movie() != &player_.movie()) return;
     startEvents(clip, tags);
     auto it = streams_.find(clip.id);
     if (it == streams_.end()) {

@@ -15,6 +15,9 @@
 // frames to advance so the pictures stand where the sound is - frames are dropped to catch up
 // and held while the sound is behind - so the sound never stutters for the pictures.
 //
+// Movies loaded into clips and levels sound as the main movie does: their event sounds come
+// from their own dictionaries, their streams follow their own timelines.
+//
 // It is also the player's SoundControl while it lives: the sounds scripts and buttons start,
 // and the sound transforms of the clip trees, which shape timeline sounds and streams too.
 
@@ -81,6 +84,7 @@ class SoundTimeline final : public MediaObserver, public SoundControl {
     struct Voice {
         InstanceHandle owner;  // none: the movie's
         std::uint16_t soundId = 0;
+        std::uint64_t movieSerial = 0;  // of a loaded movie's sound; 0 for the main movie's
         VoiceGain gain;
     };
     void startEvents(const DisplayObject& clip, std::span<const ControlTag> tags);

@@ -154,7 +154,8 @@ TEST(SoundTimeline, SoundsStartedForAnInstanceFollowTheirClipTreesTransforms) {
     SoundTransform half;
     half.volume = 50;
     sounds.setTransform(clip, half);
-    const std::uint64_t voice = sounds.start(clip, {.soundId = 7, .info = {}, .offsetSeconds = 0});
+    const std::uint64_t voice =
+        sounds.start(clip, {.soundId = 7, .info = {}, .offsetSeconds = 0, .loaded = nullptr});
     ASSERT_NE(voice, 0u);
     EXPECT_EQ(sounds.positionMs(voice), 0.0) << "waiting to be heard";
 
@@ -174,8 +175,9 @@ TEST(SoundTimeline, SoundsStartedForAnInstanceFollowTheirClipTreesTransforms) {
     EXPECT_EQ(sounds.takeFinished(), (std::vector<std::uint64_t>{voice}));
 
     Player later(movie);
-    const std::uint64_t unheard = later.sounds().start(
-        later.displayList().at(1), {.soundId = 7, .info = {}, .offsetSeconds = 0});
+    const std::uint64_t unheard =
+        later.sounds().start(later.displayList().at(1),
+                             {.soundId = 7, .info = {}, .offsetSeconds = 0, .loaded = nullptr});
     later.advance();
     sound::FrameAudio laterAudio(later);
     Samples laterOut;

@@ -254,4 +254,98 @@ Audible audibleSpan(const Samples& stereo, int threshold) {
     return a;
 }
 
+namespace {
+
+// UTF-8 text as code points (the fixtures' own texts are well formed).
+std::vector<std::uint32_t> codePoints(const std::string& text) {
+    std::vector<std::uint32_t> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+        std::uint32_t v = extra ? c & (0x3fu >> extra) : c;
+        for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < text.size(); ++k)
+            v = v << 6 | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3f);
+        out.push_back(v);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+Bytes encodedText(const std::string& text, int encoding) {
+    Bytes out;
+    if (encoding == 3) return Bytes(text.begin(), text.end());
+    if (encoding == 1) {
+        out = {0xff, 0xfe};
+        for (std::uint32_t c : codePoints(text)) {
+            out.push_back(static_cast<std::uint8_t>(c & 0xff));
+            out.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        return out;
+    }
+    for (std::uint32_t c : codePoints(text)) out.push_back(static_cast<std::uint8_t>(c));
+    return out;
+}
+
+void putSize(Bytes& out, std::size_t size, int bytes, bool syncsafe) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back(static_cast<std::uint8_t>(syncsafe ? (size >> (7 * i)) & 0x7f
+                                                         : (size >> (8 * i)) & 0xff));
+}
+
+}  // namespace
+
+Bytes mp3File(double hz, double seconds, const Bytes& before, const Bytes& after) {
+    const auto frames = static_cast<std::size_t>(seconds * 44100);
+    Bytes out = before;
+    const Bytes body = encodeWith("libmp3lame", tone(hz, 44100, frames), 44100, 1);
+    out.insert(out.end(), body.begin(), body.end());
+    out.insert(out.end(), after.begin(), after.end());
+    return out;
+}
+
+Bytes id3v2Tag(int version, const std::vector<std::pair<std::string, std::string>>& frames,
+               int encoding) {
+    Bytes body;
+    for (const auto& [id, text] : frames) {
+        Bytes data = {static_cast<std::uint8_t>(encoding)};
+        if (id == "COMM" || id == "COM") {
+            data.insert(data.end(), {'e', 'n', 'g'});
+            const Bytes nothing = encodedText("", encoding);
+            data.insert(data.end(), nothing.begin(), nothing.end());
+            data.push_back(0);
+            if (encoding == 1) data.push_back(0);
+        }
+        const Bytes t = encodedText(text, encoding);
+        data.insert(data.end(), t.begin(), t.end());
+        body.insert(body.end(), id.begin(), id.end());
+        putSize(body, data.size(), version == 2 ? 3 : 4, version == 4);
+        if (version > 2) body.insert(body.end(), {0, 0});
+        body.insert(body.end(), data.begin(), data.end());
+    }
+    body.insert(body.end(), 16, 0);  // padding
+    Bytes out = {'I', 'D', '3', static_cast<std::uint8_t>(version), 0, 0};
+    putSize(out, body.size(), 4, true);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+Bytes id3v1Tag(const std::string& title, const std::string& artist, const std::string& album,
+               const std::string& year, const std::string& comment, int track, int genre) {
+    Bytes out = {'T', 'A', 'G'};
+    auto field = [&](const std::string& text, std::size_t size) {
+        Bytes f = encodedText(text, 0);
+        f.resize(size, 0);
+        out.insert(out.end(), f.begin(), f.end());
+    };
+    field(title, 30);
+    field(artist, 30);
+    field(album, 30);
+    field(year, 4);
+    field(comment, 28);
+    out.push_back(0);
+    out.push_back(static_cast<std::uint8_t>(track));
+    out.push_back(static_cast<std::uint8_t>(genre));
+    return out;
+}
+
 }  // namespace swf::testing

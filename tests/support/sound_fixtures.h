@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "swf/format/definitions.h"
@@ -30,6 +31,18 @@ std::vector<Bytes> splitMp3Frames(const Bytes& mp3);
 // The movie format's ADPCM of interleaved samples, codeBits 2..5, choosing each code as the
 // one whose decoded sample comes nearest.
 Bytes encodeAdpcm(const Samples& samples, int channels, int codeBits);
+
+// MP3 files as a web server or a folder would hold them: a tone encoded by LAME, with the
+// tags given before and after its frames.
+Bytes mp3File(double hz, double seconds, const Bytes& before = {}, const Bytes& after = {});
+// An ID3v2 tag (version 2, 3 or 4) of text frames (ids of 3 letters for version 2, else 4;
+// "COMM" gets a language and an empty description), in one encoding: 0 Latin-1, 1 UTF-16
+// with a byte-order mark (little endian), 3 UTF-8. Texts are given in UTF-8.
+Bytes id3v2Tag(int version, const std::vector<std::pair<std::string, std::string>>& frames,
+               int encoding = 0);
+// An ID3v1.1 tag (the file's last 128 bytes).
+Bytes id3v1Tag(const std::string& title, const std::string& artist, const std::string& album,
+               const std::string& year, const std::string& comment, int track, int genre);
 
 // A DefineSound written by the SWF writer and read back through parseMovie.
 SoundDefinition soundDefinition(int format, int rateCode, bool is16Bit, bool stereo,
