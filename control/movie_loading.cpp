@@ -1,5 +1,6 @@
 #include "control/movie_loading.h"
 
+#include "swf/loading/script_classes.h"
 #include "swf/player/movie_clip.h"
 #include "swf/script/clip_ref.h"
 #include "swf/script/script_engine.h"
@@ -70,6 +71,8 @@ void MovieLoading::getUrl(std::string_view url, std::string_view target, int met
                           bool loadTarget, bool loadVariables) {
     const QString address = QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()));
     const QString where = QString::fromUtf8(target.data(), static_cast<qsizetype>(target.size()));
+    // With GET or POST, the variables of the timeline that asked go along.
+    swf::script::Object* caller = engine_ ? engine_->vm().urlCaller() : nullptr;
     if (loadVariables) {
         if (!scripts_ || !engine_) return;
         swf::script::Vm& vm = engine_->vm();
@@ -77,23 +80,39 @@ void MovieLoading::getUrl(std::string_view url, std::string_view target, int met
         scripts_->loadVariables(clip, std::string(url),
                                 method == 1   ? "GET"
                                 : method == 2 ? "POST"
-                                              : "");
+                                              : "",
+                                caller);
         return;
     }
     LinkRequest link;
     link.address = address;
     link.target = where;
     link.method = method == 1 ? LinkMethod::Get : method == 2 ? LinkMethod::Post : LinkMethod::None;
+    if (link.method != LinkMethod::None && caller)
+        link.variables = swf::loading::variablesOf(engine_->vm(), caller);
     const LinkDecision d = decideLink(link, loader_ ? loader_->movie().url : QUrl());
     if (loadTarget || d.kind == LinkDecision::Kind::LoadMovie) {
         // loadMovie, loadMovieNum and getURL into a level or clip; an empty address unloads.
         if (!movies_) return;
         const std::optional<MovieTarget> into = movieTarget(target);
         if (!into) return;
-        if (address.trimmed().isEmpty())
+        if (address.trimmed().isEmpty()) {
             movies_->unload(*into);
-        else
-            movies_->load(address, *into);
+            return;
+        }
+        QString from = address;
+        FetchRequest request;
+        if (!link.variables.empty()) {
+            const QByteArray body =
+                QByteArray::fromStdString(swf::loading::encodeUrlVariables(link.variables));
+            if (link.method == LinkMethod::Get) {
+                from += (from.contains(u'?') ? u'&' : u'?') + QString::fromLatin1(body);
+            } else {
+                request.method = "POST";
+                request.body = body;
+            }
+        }
+        movies_->load(from, *into, {}, request);
         return;
     }
     if (d.kind != LinkDecision::Kind::AskToOpen) return;

@@ -50,7 +50,8 @@ void MovieLoads::setPlayer(swf::Player* player, swf::script::ScriptEngine* engin
     engine_ = engine;
 }
 
-int MovieLoads::load(const QString& address, MovieTarget target, Listener listener) {
+int MovieLoads::load(const QString& address, MovieTarget target, Listener listener,
+                     const FetchRequest& request) {
     std::vector<int> replaced;
     for (const auto& [id, load] : loads_)
         if (load->target == target) replaced.push_back(id);
@@ -58,7 +59,7 @@ int MovieLoads::load(const QString& address, MovieTarget target, Listener listen
     auto load = std::make_unique<Load>();
     load->target = target;
     load->listener = std::move(listener);
-    load->id = loader_.load(address);
+    load->id = loader_.load(address, request);
     const int id = load->id;
     loads_[id] = std::move(load);
     return id;

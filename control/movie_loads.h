@@ -58,7 +58,8 @@ class MovieLoads {
     void setPlayer(swf::Player* player, swf::script::ScriptEngine* engine);
 
     // Starts loading; a load already going to the same target is cancelled. Returns its id.
-    int load(const QString& address, MovieTarget target, Listener listener = {});
+    int load(const QString& address, MovieTarget target, Listener listener = {},
+             const FetchRequest& request = {});
     // Unloads the target at the next apply(), cancelling a load going there.
     void unload(MovieTarget target);
     void cancel(int id);

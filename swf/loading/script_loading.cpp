@@ -137,12 +137,13 @@ bool ScriptLoading::startLoad(Object* target, DataRequest request) {
     return true;
 }
 
-bool ScriptLoading::loadVariables(Object* clip, const std::string& url, const std::string& method) {
+bool ScriptLoading::loadVariables(Object* clip, const std::string& url, const std::string& method,
+                                  Object* sender) {
     if (!clip || url.empty()) return false;
     DataRequest request;
     request.url = url;
     if (method == "GET" || method == "POST") {
-        const std::string body = encodeUrlVariables(variablesOf(vm_, clip));
+        const std::string body = encodeUrlVariables(variablesOf(vm_, sender ? sender : clip));
         if (method == "GET") {
             request.url += (url.find('?') == std::string::npos ? "?" : "&") + body;
         } else {

@@ -95,8 +95,10 @@ class ScriptLoading {
 
     // loadVariables and loadVariablesNum (GetURL2 with its variables flag): the variables
     // arrive as members of the clip, then `variablesArrived` runs for its onClipEvent(data).
-    // method: "GET" or "POST" with the clip's own variables sent, "" for none.
-    bool loadVariables(script::Object* clip, const std::string& url, const std::string& method);
+    // method: "GET" or "POST" with the variables of `sender` sent (the timeline that asked;
+    // null: the clip's own), "" for none.
+    bool loadVariables(script::Object* clip, const std::string& url, const std::string& method,
+                       script::Object* sender = nullptr);
     std::function<void(script::Object* clip)> variablesArrived;
 
     // Used by the class files.

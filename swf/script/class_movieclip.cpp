@@ -280,27 +280,31 @@ Value hitTest(Vm& vm, const CallArgs& a) {
     return Value::boolean(x >= mine.xMin && x <= mine.xMax && y >= mine.yMin && y <= mine.yMax);
 }
 
+// The method argument of getURL, loadMovie and loadVariables: 1 GET, 2 POST, 0 none.
+int methodArg(Vm& vm, const CallArgs& a, std::size_t i) {
+    if (a.count() <= i) return 0;
+    const std::string method = asciiLower(stringArg(vm, a, i));
+    return method == "get" ? 1 : method == "post" ? 2 : 0;
+}
+
+// The clip's own variables go with a GET or POST.
 Value getUrlMethod(Vm& vm, const CallArgs& a) {
-    const std::string method = asciiLower(stringArg(vm, a, 2));
-    vm.host().getUrl(stringArg(vm, a, 0), stringArg(vm, a, 1),
-                     method == "get"    ? 1
-                     : method == "post" ? 2
-                                        : 0,
-                     false, false);
+    vm.getUrlFor(self(a), stringArg(vm, a, 0), stringArg(vm, a, 1), methodArg(vm, a, 2), false,
+                 false);
     return Value();
 }
 
 Value loadMovieMethod(Vm& vm, const CallArgs& a) {
     ClipRef* c = self(a);
     if (!c) return Value();
-    vm.host().getUrl(stringArg(vm, a, 0), c->targetPath(false), 0, true, false);
+    vm.getUrlFor(c, stringArg(vm, a, 0), c->targetPath(false), methodArg(vm, a, 1), true, false);
     return Value();
 }
 
 Value loadVariablesMethod(Vm& vm, const CallArgs& a) {
     ClipRef* c = self(a);
     if (!c) return Value();
-    vm.host().getUrl(stringArg(vm, a, 0), c->targetPath(false), 0, false, true);
+    vm.getUrlFor(c, stringArg(vm, a, 0), c->targetPath(false), methodArg(vm, a, 1), false, true);
     return Value();
 }
 

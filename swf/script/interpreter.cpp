@@ -1542,7 +1542,7 @@ void Interpreter::getUrl(std::string_view url, std::string_view target, int meth
         vm.host_.fsCommand(url.substr(kCommand.size()), target);
         return;
     }
-    vm.host_.getUrl(url, target, method, loadTarget, loadVariables);
+    vm.getUrlFor(f.target, url, target, method, loadTarget, loadVariables);
 }
 
 Value Vm::execute(Frame& frame) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "swf/script/builtins.h"
 #include "swf/script/frame.h"
@@ -198,6 +199,19 @@ void Vm::runActions(const std::shared_ptr<const CodeBlock>& code, Object* target
         registerTop_ -= 4;
         sp_ = fr.stackBase;
     });
+}
+
+void Vm::getUrlFor(Object* caller, std::string_view url, std::string_view target, int method,
+                   bool loadTarget, bool loadVariables) {
+    Object* outer = std::exchange(urlCaller_, caller);
+    Rooted keep(*this, caller ? Value::object(caller) : Value());
+    try {
+        host_.getUrl(url, target, method, loadTarget, loadVariables);
+    } catch (...) {
+        urlCaller_ = outer;
+        throw;
+    }
+    urlCaller_ = outer;
 }
 
 bool Vm::callMethod(Object* obj, std::string_view name, std::span<const Value> args) {

@@ -95,6 +95,13 @@ class Vm {
     int version() const { return settings_.swfVersion; }
     bool caseSensitive() const { return settings_.swfVersion >= 7; }
     ScriptHost& host() { return host_; }
+    // While the host's getUrl runs: the timeline that asked (the target of the code that ran
+    // GetURL2, or the clip whose getURL, loadMovie or loadVariables was called), whose
+    // variables a GET or POST sends; null at other times.
+    Object* urlCaller() const { return urlCaller_; }
+    // Calls host().getUrl with `caller` as urlCaller().
+    void getUrlFor(Object* caller, std::string_view url, std::string_view target, int method,
+                   bool loadTarget, bool loadVariables);
     Heap& heap() { return heap_; }
     // True once the heap limit stopped this movie's scripts; nothing runs any more.
     bool halted() const { return halted_; }
@@ -287,6 +294,7 @@ class Vm {
 
     Settings settings_;
     ScriptHost& host_;
+    Object* urlCaller_ = nullptr;
     Heap heap_;
     StringTable strings_;
     Names names_{};

@@ -353,3 +353,70 @@ TEST(MovieLoads, StalledAndDamagedLoadsFailToTheMovieOnly) {
 
 }  // namespace
 }  // namespace control::testing
+
+namespace control::testing {
+namespace {
+
+TEST(MovieLoads, GetAndPostSendTheVariablesOfTheTimelineThatAsks) {
+    host::testing::ensureQtApplication();
+    QtHttpTestServer web;
+    web.serve("/vars.txt", HttpRoute().withBody("answer=yes"));
+    web.serve("/child.swf", HttpRoute().withBody(bytesOf(guestMovie("child"))));
+    // A clip "form" whose frame asks for a link, variables and a movie with its own two
+    // variables; then the main timeline, with a variable of its own, calls getURL on itself.
+    const Bytes formActions = assemble(R"(
+        push "name", "Ann"
+        setVariable
+        push "score", 42
+        setVariable
+        push "http://example.org/page", "_blank"
+        getUrl2 1
+        push "vars.txt", "_level0"
+        getUrl2 130
+        push "child.swf", "_level3"
+        getUrl2 1
+        stop
+    )");
+    MovieBuilder m;
+    Bytes formScript = formActions;
+    formScript.push_back(0);
+    swf::testing::Place form;
+    form.depth = 1;
+    form.characterId = 20;
+    form.name = "form";
+    addFrame(m, {swf::testing::spriteTag(20, {{{swf::testing::kDoAction, formScript}}}),
+                 swf::testing::placeTag(form),
+                 script("push \"who\", \"root\"\nsetVariable\n"
+                        "push \"POST\", \"_blank\", \"http://example.org/form\", 3, \"this\"\n"
+                        "getVariable\npush \"getURL\"\ncallMethod\npop\nstop")});
+    const Bytes movie = m.build();
+    web.serve("/movie.swf", HttpRoute().withBody(bytesOf(movie)));
+    Stage stage(web.url("/movie.swf").toString(), movie);
+
+    ASSERT_TRUE(stage.playUntil([&] {
+        return web.requestCount("/vars.txt") == 1 && stage.traced("child in _level3");
+    })) << stage.said.str();
+    const std::string said = stage.said.str();
+    // As for..in lists them: the latest first.
+    EXPECT_NE(said.find("http://example.org/page?score=42&name=Ann "), std::string::npos) << said;
+    EXPECT_NE(said.find("http://example.org/form?who=root"), std::string::npos) << said;
+    EXPECT_EQ(said.find("form?who=root&score"), std::string::npos) << said;
+    bool posted = false, got = false;
+    for (const auto& r : web.requests()) {
+        if (r.target == "/vars.txt") {
+            posted = true;
+            EXPECT_EQ(r.method, "POST");
+            EXPECT_EQ(r.body, "score=42&name=Ann");
+        }
+        if (r.target.startsWith("/child.swf")) {
+            got = true;
+            EXPECT_EQ(r.method, "GET");
+            EXPECT_EQ(r.target, "/child.swf?score=42&name=Ann");
+        }
+    }
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(got);
+}
+
+}  // namespace
+}  // namespace control::testing
