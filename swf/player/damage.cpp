@@ -248,6 +248,11 @@ Damage DamageTracker::update(const Player& player) {
     Damage damage;
     const Rgba background = player.backgroundColor();
     if (looked_ && player.version() == version_ && background == background_) return damage;
+    if (player.moviesUnloaded() != moviesUnloaded_) {
+        // A freed movie's definitions may live again at the same addresses as another's.
+        extents_ = {};
+        moviesUnloaded_ = player.moviesUnloaded();
+    }
     Walk walk{*this, {}, 0, false};
     ++pass_;
     walk.list(player.levels(), 0, Affine{}, 0, 0, 0);

@@ -66,7 +66,8 @@ class DamageTracker {
     struct Walk;
 
     std::unordered_map<std::uint64_t, Seen> seen_;
-    DrawnExtents extents_;
+    DrawnExtents extents_;  // by definition: forgotten when loaded movies leave
+    std::uint64_t moviesUnloaded_ = 0;
     std::uint64_t pass_ = 0;
     std::uint64_t version_ = 0;
     Rgba background_;

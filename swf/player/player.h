@@ -193,6 +193,9 @@ class Player {
     // unloadMovie: a clip is left empty, a level other than 0 goes.
     void unloadMovie(DisplayObject& clip);
     void unloadLevel(int number);
+    // Grows each time a loaded movie leaves the stage and its definitions are freed: what a
+    // cache keyed by definition holds may then name another movie's.
+    std::uint64_t moviesUnloaded() const { return context_.moviesForgotten(); }
     // A movie still arriving in a clip: whole frames so far, and the bytes.
     void setLoadProgress(DisplayObject& clip, int framesLoaded, bool complete,
                          std::int64_t bytesLoaded);

@@ -36,6 +36,7 @@ TimelineIndex& PlayerContext::spriteIndex(std::uint64_t movieSerial,
 }
 
 void PlayerContext::forgetMovie(std::uint64_t movieSerial) {
+    ++moviesForgotten_;
     const MovieCharacter first{movieSerial, 0};
     const MovieCharacter last{movieSerial, 0xFFFF};
     spriteIndexes_.erase(spriteIndexes_.lower_bound(first), spriteIndexes_.upper_bound(last));

@@ -67,6 +67,8 @@ struct PlayerContext {
     // The movie has left the stage: its sprites' indexes go, and its init actions run again if
     // it comes back.
     void forgetMovie(std::uint64_t movieSerial);
+    // Loaded movies that have left the stage (their definitions freed) so far.
+    std::uint64_t moviesForgotten() const { return moviesForgotten_; }
 
     // The step's work budget. A step begun from a script's call is part of the step running.
     void beginStep() {
@@ -119,6 +121,7 @@ struct PlayerContext {
     std::map<MovieCharacter, std::unique_ptr<TimelineIndex>> spriteIndexes_;
     std::set<MovieCharacter> initActionsQueued_;
     std::uint64_t nextMovieSerial_ = 1;
+    std::uint64_t moviesForgotten_ = 0;
     std::map<std::uint64_t, InstanceHandle> stepping_;
     std::map<std::uint64_t, InstanceHandle> enterFrame_;
     std::deque<Pending> inits_, loads_, enterFrames_, queued_;

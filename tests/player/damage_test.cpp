@@ -174,3 +174,40 @@ TEST(Damage, WhatAScriptDrawsIntoAClipAndClearsAgainIsSeen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A movie to load of one shape at (0, 0) of the given size: movies of the same make but
+// another size, as a game loads level after level.
+std::shared_ptr<const swf::Movie> levelMovie(int size) {
+    MovieBuilder m;
+    addFrame(m, {rectShapeTag(1, size, size), placeTag(1, 1)});
+    return std::make_shared<const swf::Movie>(swf::parseMovie(m.build()));
+}
+
+TEST(Damage, EachMovieLoadedAfterAnotherIsMeasuredByItsOwnShapes) {
+    Stage stage({});
+    swf::Player player(stage.movie);
+    player.stop();
+    swf::DamageTracker tracker;
+    tracker.update(player);
+    // One movie after another in level 1, each freed as the next comes: the damage of each is
+    // its own shape's extent, wherever the memory of the one before was.
+    for (int round = 0; round < 40; ++round) {
+        const int size = 200 + 90 * round;  // each larger than any before
+        ASSERT_NE(player.loadLevel(1, levelMovie(size)), nullptr);
+        const swf::Damage damage = tracker.update(player);
+        ASSERT_FALSE(damage.everything);
+        ASSERT_FALSE(damage.areas.empty()) << round;
+        swf::Rect all = damage.areas[0];
+        for (const swf::Rect& r : damage.areas) {
+            all.xMin = std::min(all.xMin, r.xMin);
+            all.yMin = std::min(all.yMin, r.yMin);
+            all.xMax = std::max(all.xMax, r.xMax);
+            all.yMax = std::max(all.yMax, r.yMax);
+        }
+        EXPECT_TRUE(covers(all, 0, 0, size, size)) << "round " << round;
+    }
+}
+
+}  // namespace

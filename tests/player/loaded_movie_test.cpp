@@ -130,7 +130,18 @@ TEST(LoadedMovie, LevelsAreMadePlayedAndRemoved) {
     EXPECT_EQ(player->loadLevel(kMaxLevel + 1, guest), nullptr);
     EXPECT_EQ(player->loadLevel(-1, guest), nullptr);
 
-    // Level 0: the main timeline takes the new movie; the stage stays the first movie's.
+    // Level 0: the main timeline takes the new movie; the stage stays the first movie's: its
+    // size, frame rate and background, whatever the new one says.
+    const swf::Rect stage = player->stageRect();
+    const double rate = player->frameRate();
+    const Rgba background = player->backgroundColor();
+    MovieBuilder other;
+    other.stage({0, 9000, 0, 7000}).frameRate(rate * 2 + 1).background(1, 2, 3);
+    addFrame(other, {rectShapeTag(kShape, 10, 10), placeTag(1, kShape)});
+    ASSERT_NE(player->loadLevel(0, movieOf(other.build())), nullptr);
+    EXPECT_EQ(player->stageRect(), stage);
+    EXPECT_EQ(player->frameRate(), rate);
+    EXPECT_EQ(player->backgroundColor(), background);
     ASSERT_NE(player->loadLevel(0, guest), nullptr);
     EXPECT_EQ(player->frameCount(), 3);
     EXPECT_EQ(player->displayList().at(1)->definition, guest->dictionary.find(kShape));
