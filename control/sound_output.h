@@ -53,6 +53,9 @@ class SoundOutput {
     // Callbacks that found the ring short; frames handed to the device since it opened.
     std::uint64_t underruns() const { return underruns_.load(); }
     std::uint64_t framesPlayed() const { return played_.load(); }
+    // Frames rendered into the ring since it opened; while a source renders, where its first
+    // frame will be (framesPlayed() passes it once the device has taken that frame).
+    std::uint64_t framesMixed() const { return writeAt_.load(); }
     // The latency this output adds before the server: ring plus device buffer, in seconds.
     static double bufferedSeconds() { return (kDeviceFrames + kAheadFrames) / 44100.0; }
 
