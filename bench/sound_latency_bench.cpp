@@ -4,7 +4,8 @@
 // silent first frame, then advances into the second and waits until the device has taken the
 // sound's first audible sample from the output.
 //
-// "to_device_ms": advance() to the device taking that sample (measured, mean of the runs);
+// "to_device_ms": advance() to the device taking that sample (measured, the median of the runs;
+// a loaded machine makes the worst of them much longer);
 // "device_buffer_ms": the device buffer that sample then waits in at most; "server_ms": the
 // latency the server reports for the program's stream (pactl), from the device to the sink.
 // Their sum is the start-to-speaker latency: the goal is under 100 ms.
@@ -14,11 +15,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "../tests/control/sound_server.h"
 #include "bench_application.h"
@@ -112,8 +115,7 @@ void BM_StartSoundToDevice(benchmark::State& state) {
     swf::sound::SoundTimeline timeline(player, sound);
     auto marker = std::make_shared<Marker>(sound, output);
     output.add(marker);
-    double totalMs = 0, worstMs = 0;
-    int runs = 0;
+    std::vector<double> runs;
     for (auto _ : state) {
         timeline.stopAll();
         player.gotoFrame(1);
@@ -126,19 +128,19 @@ void BM_StartSoundToDevice(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1000);
-        totalMs += ms;
-        worstMs = std::max(worstMs, ms);
-        ++runs;
+        runs.push_back(ms);
     }
     const double serverMs = serverLatencyMs();
     output.remove(marker.get());
     output.close();
     const double deviceMs = control::SoundOutput::kDeviceFrames * 1000.0 / 44100;
-    state.counters["to_device_ms"] = runs ? totalMs / runs : 0;
-    state.counters["worst_to_device_ms"] = worstMs;
+    std::sort(runs.begin(), runs.end());
+    const double median = runs.empty() ? 0 : runs[runs.size() / 2];
+    state.counters["to_device_ms"] = median;
+    state.counters["worst_to_device_ms"] = runs.empty() ? 0 : runs.back();
     state.counters["device_buffer_ms"] = deviceMs;
     state.counters["server_ms"] = serverMs;
-    state.counters["start_to_speaker_ms"] = (runs ? totalMs / runs : 0) + deviceMs + serverMs;
+    state.counters["start_to_speaker_ms"] = median + deviceMs + serverMs;
     state.counters["underruns"] = static_cast<double>(output.underruns());
 }
 BENCHMARK(BM_StartSoundToDevice)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
