@@ -63,8 +63,10 @@ Clip encodeClip(const ClipSpec& spec) {
             " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds);
         soundCoding = " -c:a " + spec.audio + " -ar " + std::to_string(spec.audioRate) + " -ac 1";
     }
-    const std::string input = " -f lavfi -i " + spec.pattern +
-                              "=size=" + std::to_string(spec.width) + "x" +
+    // A pattern may carry options of its own ("gradients=seed=7").
+    const char* more = spec.pattern.find('=') == std::string::npos ? "=" : ":";
+    const std::string input = " -f lavfi -i " + spec.pattern + more +
+                              "size=" + std::to_string(spec.width) + "x" +
                               std::to_string(spec.height) + ":rate=" + std::to_string(spec.rate);
     run(ffmpeg + input + soundInput + " -frames:v " + std::to_string(spec.frames) + " -c:v " +
             spec.encoder + " -g " + std::to_string(spec.keyInterval) + options + soundCoding +

@@ -17,7 +17,7 @@ struct ClipSpec {
     int width = 160, height = 120;
     int frames = 12;
     int keyInterval = 5;              // a key frame every this many frames
-    std::string pattern = "testsrc";  // an ffmpeg test source
+    std::string pattern = "testsrc";  // an ffmpeg test source, with options after "="
     int rate = 10;
     std::string encoderOptions;  // more of the ffmpeg command's options, e.g. "-q:v 28"
     // With a sound track: an ffmpeg audio encoder (aac, libmp3lame, adpcm_swf, pcm_s16le,

@@ -92,8 +92,8 @@ bool insidesEqual(const Picture& a, const Picture& b) {
 
 TEST(BlockFilter, SorensonPicturesAreDeblockedAsAsked) {
     testing::ClipSpec spec;
-    spec.pattern = "gradients";
-    spec.encoderOptions = "-q:v 28";  // coarse: the blocks show
+    spec.pattern = "gradients=seed=7";  // its colours are otherwise chosen at random
+    spec.encoderOptions = "-q:v 28";    // coarse: the blocks show
     spec.frames = 4;
     spec.keyInterval = 4;
     const testing::Clip clip = testing::encodeClip(spec);
