@@ -102,11 +102,19 @@ FlashControl::FlashControl(QWidget* parent) : MovieControl(parent) {
     fetchLimits_.maxBytes = static_cast<qint64>(formatLimits.maxFileSize);
 }
 
+void FlashControl::forgetRenderer() {
+    // Scripts that still run draw into their bitmaps with nothing from then on.
+    if (player_)
+        if (auto* engine = dynamic_cast<swf::script::ScriptEngine*>(&player_->scriptRunner()))
+            engine->setBitmapDrawer(nullptr);
+    renderer_.reset();
+}
+
 FlashControl::~FlashControl() {
     // The renderer and the player refer to the movie the download grows; they go first, the
     // sound (which follows the player) before them.
     audio_.reset();
-    renderer_.reset();
+    forgetRenderer();
     endLoading();
     caretBlink_.reset();
     player_.reset();
@@ -254,7 +262,7 @@ void FlashControl::closeMovie() {
     timer_.stop();
     clock_.stop();
     audio_.reset();  // silent at once
-    renderer_.reset();
+    forgetRenderer();
     endLoading();
     caretBlink_.reset();
     player_.reset();
@@ -329,11 +337,13 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
     loading_->setVideoSound({[this] { return streamSound(); }, latency, true});
     // Play given before the movie came is where it starts; the first frame's scripts, which
     // run when that frame is first shown, still have the last word (a stop there wins).
+    // The renderer comes before the player: the first frame's scripts may draw into bitmaps.
+    renderer_ = std::make_unique<swf::Renderer>(*movie_);
+    engine->setBitmapDrawer(renderer_.get());
     player_ = std::make_unique<swf::Player>(
         movie_, swf::PlayerLimits{}, std::move(engine),
         settings_.playing ? swf::StartState::Playing : swf::StartState::Stopped,
         swf::render::makeTextMeasurer(movie_));
-    renderer_ = std::make_unique<swf::Renderer>(*movie_);
     renderer_->showAttachedVideo(loading_->attachedVideo());
     clipboard_ = std::make_unique<SystemTextClipboard>();
     player_->setTextClipboard(clipboard_.get());

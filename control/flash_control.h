@@ -175,6 +175,8 @@ class FlashControl : public MovieControl {
     QTimer timer_;
 
     std::unique_ptr<swf::Renderer> renderer_;
+    // Takes the renderer away from the player's scripts, then ends it.
+    void forgetRenderer();
     MovieFrame frame_;
     // Text fields: the clipboard they copy to and paste from, and the caret's blink.
     std::unique_ptr<SystemTextClipboard> clipboard_;

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "swf/format/definitions.h"
+#include "swf/player/bitmap_surface.h"
 #include "swf/player/drawing.h"
 #include "swf/player/instance_handle.h"
 #include "swf/player/timeline_index.h"
@@ -68,7 +69,7 @@ class DisplayObject : public Placement {
     // Counts the changes made to the instance through the setters below (and any other change
     // to how it draws that its character alone does not tell), so that whoever keeps a picture
     // of it knows to draw it again.
-    std::uint64_t changes() const { return changes_; }
+    std::uint64_t changes() const { return changes_ + (bitmap_ ? bitmap_->revision() : 0); }
     // The clip this instance is a child of; null for a level (the main timeline is level 0).
     DisplayObject* parent() const { return parent_; }
     // The instances inside a clip or a button (its up state); null for other characters.
@@ -129,6 +130,9 @@ class DisplayObject : public Placement {
 
     // The live text of a text field (EditText instances); null for other characters.
     TextField* textField() const { return text_.get(); }
+    // The bitmap a script attached (attachBitmap), shown live as it changes; null otherwise.
+    const BitmapSurface* attachedBitmap() const { return bitmap_.get(); }
+    bool smoothsAttachedBitmap() const { return bitmapSmoothing_; }
 
     // Whether the instance gets an enterFrame call every tick; set by the player for clips
     // with an onClipEvent(enterFrame) handler, and by a script engine for onEnterFrame.
@@ -164,6 +168,8 @@ class DisplayObject : public Placement {
     std::unique_ptr<Definition> ownDefinition_;  // text fields made by scripts
     std::unique_ptr<Drawing> drawing_;
     std::unique_ptr<TextField> text_;
+    std::shared_ptr<const BitmapSurface> bitmap_;
+    bool bitmapSmoothing_ = false;
     InstanceHandle mask_, masked_;  // setMask's pair: what masks this, what this masks
     InstanceHandle handle_;
     std::uint64_t bornTick_ = 0;

@@ -440,6 +440,24 @@ DisplayObject* MovieClip::createTextField(std::string_view name, int depth, cons
     return adopt(depth, p, definition, false, std::move(own));
 }
 
+DisplayObject* MovieClip::attachBitmap(std::shared_ptr<const BitmapSurface> bitmap, int depth,
+                                      bool smoothing) {
+    if (!bitmap || bitmap->disposed() || !validDepth(depth)) return nullptr;
+    clearDepth(depth);
+    BitmapDefinition shown;
+    shown.kind = BitmapKind::Lossless2;
+    shown.width = static_cast<std::uint16_t>(bitmap->width());
+    shown.height = static_cast<std::uint16_t>(bitmap->height());
+    auto own = std::make_unique<Definition>(std::move(shown));
+    const Definition* definition = own.get();
+    DisplayObject* made = adopt(depth, Placement{}, definition, false, std::move(own));
+    if (made) {
+        made->bitmap_ = std::move(bitmap);
+        made->bitmapSmoothing_ = smoothing;
+    }
+    return made;
+}
+
 DisplayObject* MovieClip::duplicate(const DisplayObject& source, std::string_view name, int depth) {
     if (source.parent_ != &owner_ || !validDepth(depth)) return nullptr;
     // Taken before the depth is cleared, which may remove the source itself.

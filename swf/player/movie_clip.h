@@ -102,6 +102,9 @@ class MovieClip : public TimelineControl {
     // A text field without a character, `bounds` in twips (its own text comes with the
     // text objects).
     DisplayObject* createTextField(std::string_view name, int depth, const Rect& bounds);
+    // A bitmap scripts made, shown at `depth` one pixel per 20 twips (attachBitmap).
+    DisplayObject* attachBitmap(std::shared_ptr<const BitmapSurface> bitmap, int depth,
+                                bool smoothing);
     // A copy of `source` (a child of this clip): same character, transform, clip events,
     // starting at its first frame.
     DisplayObject* duplicate(const DisplayObject& source, std::string_view name, int depth);

@@ -93,7 +93,12 @@ class Player {
     // When false, a host need not tick.
     bool isAnimating() const;
     // Grows with every change to what is drawn; equal versions draw equal pictures.
-    std::uint64_t version() const { return context_.version; }
+    std::uint64_t version() const { return context_.version + *context_.bitmapChanges; }
+    // Spends a BitmapData operation's pixels from the tick's allowance; false (counted in the
+    // warnings) when it is spent.
+    bool spendBitmapWork(std::uint64_t pixels) { return context_.spendBitmapWork(pixels); }
+    // What a bitmap made by this player's scripts counts its changes in.
+    std::weak_ptr<std::uint64_t> bitmapChangeCounter() const { return context_.bitmapChanges; }
 
     // The main timeline's children, as the renderer draws them.
     const DisplayList& displayList() const { return root_->displayList(); }

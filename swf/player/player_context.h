@@ -42,6 +42,7 @@ struct PlayerWarnings {
     std::size_t instancesOverBudget = 0;          // placements refused past a step's work
     std::size_t clipsTooDeep = 0;                 // clips and buttons shown empty at maxNesting
     std::size_t scriptsCutOff = 0;                // scripts and events dropped past a step's work
+    std::size_t bitmapWorkRefused = 0;            // BitmapData operations past a tick's pixels
 };
 
 struct PlayerContext {
@@ -59,6 +60,23 @@ struct PlayerContext {
     DrawingBudget drawingBudget;
     // Lays out text fields for their metrics (text_field.h); null: estimated.
     TextMeasurer* textMeasurer = nullptr;
+    // The pixels BitmapData operations (noise, fills, copies, draws) may touch in one tick; what
+    // comes past it is left out and counted.
+    static constexpr std::uint64_t kBitmapWorkPerTick = std::uint64_t{1} << 26;
+    bool spendBitmapWork(std::uint64_t pixels) {
+        if (bitmapWorkTick_ != tick) {
+            bitmapWorkTick_ = tick;
+            bitmapWorkUsed_ = 0;
+        }
+        if (pixels > kBitmapWorkPerTick - bitmapWorkUsed_) {
+            ++warnings.bitmapWorkRefused;
+            return false;
+        }
+        bitmapWorkUsed_ += pixels;
+        return true;
+    }
+    // Counts the changes of the bitmaps scripts make (each holds it weakly); part of the version.
+    std::shared_ptr<std::uint64_t> bitmapChanges = std::make_shared<std::uint64_t>(0);
 
     // Sprite timelines are indexed once per definition of each movie on stage (the main one is
     // movie 0, every movie loaded into a clip or a level gets a number of its own), on first use.
@@ -127,6 +145,8 @@ struct PlayerContext {
     std::deque<Pending> inits_, loads_, enterFrames_, queued_;
     std::multimap<std::uint64_t, Pending> frameScripts_;  // by the clip's id: birth order
     bool runningScripts_ = false;
+    std::uint64_t bitmapWorkTick_ = ~std::uint64_t{0};
+    std::uint64_t bitmapWorkUsed_ = 0;
     std::size_t workLeft_ = 0;
 };
 

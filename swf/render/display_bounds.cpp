@@ -27,6 +27,9 @@ QRectF boundsAt(const DisplayObject& o, CharacterCache& cache, int nesting) {
         return toQTransform(t->matrix).mapRect(toRectF(t->bounds));
     if (const auto* e = std::get_if<EditTextDefinition>(d))
         return toRectF(o.textField() ? o.textField()->bounds() : e->bounds);
+    if (const BitmapSurface* attached = o.attachedBitmap())
+        return QRectF(0, 0, std::max(0, attached->width()) * 20.0,
+                      std::max(0, attached->height()) * 20.0);
     if (const auto* b = std::get_if<BitmapDefinition>(d)) {
         const QImage* image = cache.bitmap(b->id);
         return image ? QRectF(0, 0, image->width() * 20.0, image->height() * 20.0) : QRectF();

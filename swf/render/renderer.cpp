@@ -367,6 +367,20 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
         painter.setWorldTransform(own.matrix);
         if (!parts->text.drawEditText(painter, *field, o, paintContext(own)))
             warnings.add("edit text not drawn", field->id);
+    } else if (const BitmapSurface* attached = o.attachedBitmap()) {
+        // A script's bitmap, shown live: its pixels are Qt's premultiplied layout already.
+        if (attached->disposed()) return;
+        const QImage image(reinterpret_cast<const uchar*>(attached->pixels()), attached->width(),
+                           attached->height(), attached->width() * 4,
+                           QImage::Format_ARGB32_Premultiplied);
+        const std::int64_t tint = own.colorTransform.onlyScalesAlpha()
+                                      ? 0
+                                      : kTintPixelCost * image.width() * image.height();
+        if (afford(o, kObjectCost + tint +
+                          kBitmapPixelCost *
+                              pixelsOf(painter, own.matrix, localBounds(o, parts->cache))))
+            paintImage(painter, image, QTransform::fromScale(20, 20) * own.matrix,
+                       own.colorTransform, o.smoothsAttachedBitmap() && quality != Quality::Low);
     } else if (const auto* bitmap = std::get_if<BitmapDefinition>(d)) {
         // A bitmap placed on its own shows one pixel per 20 twips.
         const QImage* image = parts->cache.bitmap(bitmap->id);
@@ -487,6 +501,43 @@ void Renderer::drawDisplayList(QPainter& painter, const DisplayList& list, const
             p.drawings.clear();
         }
     });
+}
+
+void Renderer::drawInstanceContent(QPainter& painter, const DisplayObject& instance,
+                                   const QTransform& matrix,
+                                   const render::ColorTransform& colorTransform, Quality quality) {
+    impl_->quality = quality;
+    impl_->stageScale = std::sqrt(std::abs(matrix.determinant()));
+    const QSize device(painter.device()->width(), painter.device()->height());
+    impl_->filterBudgetLeft = filterBudget(device);
+    impl_->budget = DrawBudget(DrawBudget::forDevice(device));
+    impl_->view = matrix;
+    DrawState root;
+    root.matrix = matrix;
+    root.colorTransform = colorTransform;
+    // Inside a loaded movie, its characters come from that movie's dictionary.
+    MovieParts* saved = impl_->parts;
+    int guard = 0;
+    for (const DisplayObject* p = &instance; p && guard < kMaxDrawNesting;
+         p = p->parent(), ++guard) {
+        const MovieClip* clip = p->clip();
+        if (clip && clip->holdsLoadedMovie()) {
+            impl_->parts = &impl_->partsFor(*clip);
+            break;
+        }
+    }
+    painter.save();
+    runOnPoolThread([&] { impl_->drawContent(painter, instance, root); });
+    painter.restore();
+    impl_->parts = saved;
+}
+
+render::RenderWarnings& Renderer::warningsToAdd() {
+    return impl_->warnings;
+}
+
+const QImage* Renderer::movieBitmap(std::uint16_t id) {
+    return impl_->main.cache.bitmap(id);
 }
 
 QTransform Renderer::showAll(const Rect& stage, QSize device) {

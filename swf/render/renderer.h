@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "swf/format/geometry.h"
+#include "swf/player/bitmap_drawer.h"
 #include "swf/render/paint_context.h"
 #include "swf/render/render_warnings.h"
 
@@ -32,7 +33,9 @@ struct Movie;
 class Player;
 class DisplayList;
 
-class Renderer {
+// Also what BitmapData draws with (swf/player/bitmap_drawer.h; renderer_bitmaps.cpp), so a
+// host hands its renderer to the script engine.
+class Renderer : public BitmapDrawer {
   public:
     using Quality = render::Quality;
 
@@ -67,10 +70,30 @@ class Renderer {
     // for none. It must outlive the renderer or be unset first.
     void showAttachedVideo(const video::AttachedVideos* attached);
 
+    // BitmapDrawer
+    bool drawInstance(BitmapSurface& target, const DisplayObject& source,
+                      const BitmapDrawOptions& options) override;
+    bool drawSurface(BitmapSurface& target, const BitmapSurface& source,
+                     const BitmapDrawOptions& options) override;
+    bool applyFilter(BitmapSurface& target, const BitmapSurface& source,
+                     const PixelRect& sourceRect, int atX, int atY, const Filter& filter) override;
+    std::shared_ptr<BitmapSurface> decodeBitmap(std::uint16_t id) override;
+
+    // Draws what one instance shows (its children, drawing, shape...) with `matrix` from its
+    // own twips to device pixels and `colorTransform` as the whole of what applies, within a
+    // budget for the painter's device.
+    void drawInstanceContent(QPainter& painter, const DisplayObject& instance,
+                             const QTransform& matrix, const render::ColorTransform& colorTransform,
+                             Quality quality);
+
     // What was met and not drawn so far.
     const render::RenderWarnings& warnings() const;
 
   private:
+    // A decoded bitmap character of the main movie, or null.
+    const QImage* movieBitmap(std::uint16_t id);
+    render::RenderWarnings& warningsToAdd();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

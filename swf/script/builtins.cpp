@@ -100,6 +100,7 @@ void installBuiltins(Vm& vm) {
     installGeomColorTransform(vm);
     installGeomTransform(vm);
     installFilters(vm);
+    installBitmapData(vm);
 }
 
 }  // namespace swf::script

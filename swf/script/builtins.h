@@ -75,6 +75,8 @@ void installClipEffects(NativeClass& movieClip);
 // startDrag and stopDrag, on MovieClip's prototype.
 void installClipDrag(NativeClass& movieClip);
 void installMouse(Vm& vm);
+// attachBitmap, on MovieClip's prototype.
+void installClipBitmaps(NativeClass& movieClip);
 void installColor(Vm& vm);
 // TextField (with TextField.StyleSheet) and TextFormat; after the placeholders.
 void installTextField(Vm& vm);
@@ -84,6 +86,8 @@ void installGeomPoint(Vm& vm);
 void installGeomRectangle(Vm& vm);
 void installGeomMatrix(Vm& vm);
 void installGeomColorTransform(Vm& vm);
+// flash.display.BitmapData (after the placeholders, whose stand-in it replaces).
+void installBitmapData(Vm& vm);
 // After MovieClip: it adds MovieClip.transform.
 void installGeomTransform(Vm& vm);
 

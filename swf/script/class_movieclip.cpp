@@ -350,8 +350,9 @@ void installMovieClip(Vm& vm) {
     installClipDrag(c);
     installClipDrawing(c);
     installClipEffects(c);
+    installClipBitmaps(c);
     // The rest come with their own parts of the program.
-    for (const char* name : {"beginBitmapFill", "attachBitmap", "attachAudio", "getTextSnapshot"}) {
+    for (const char* name : {"beginBitmapFill", "attachAudio", "getTextSnapshot"}) {
         c.method(name, nothing);
     }
     vm.setClipPrototype(c.prototype());

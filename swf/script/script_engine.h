@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "swf/format/movie.h"
+#include "swf/player/bitmap_drawer.h"
 #include "swf/player/player.h"
 #include "swf/player/script_runner.h"
 #include "swf/script/clip_pointer.h"
@@ -77,6 +78,10 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     String* onEnterFrameKey() { return onEnterFrame_; }
     // The Sound objects waiting for the ends of their sounds.
     ScriptSounds& sounds() { return sounds_; }
+    // What draws into BitmapData objects (the host's renderer); null leaves draw() and
+    // applyFilter() doing nothing.
+    void setBitmapDrawer(BitmapDrawer* drawer) { bitmapDrawer_ = drawer; }
+    BitmapDrawer* bitmapDrawer() const { return bitmapDrawer_; }
 
     // ScriptRunner
     void attached(Player& player) override;
@@ -158,6 +163,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     String* onUnload_ = nullptr;
     ScriptSounds sounds_;
     std::unique_ptr<ClipPointer> pointer_;
+    BitmapDrawer* bitmapDrawer_ = nullptr;
 };
 
 }  // namespace swf::script

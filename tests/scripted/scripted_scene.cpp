@@ -20,11 +20,13 @@ ScriptedScene::ScriptedScene(const std::string& source, int width, int height,
     movie_ = std::make_shared<const Movie>(parseMovie(b.build()));
     script::Settings settings;
     settings.swfVersion = version;
+    // The renderer comes first: the first frame's scripts may draw into bitmaps with it.
+    renderer_ = std::make_unique<Renderer>(*movie_);
     auto engine = std::make_unique<script::ScriptEngine>(movie_, settings, host_);
+    engine->setBitmapDrawer(renderer_.get());
     engine_ = engine.get();
     player_ = std::make_unique<Player>(movie_, PlayerLimits{}, std::move(engine),
                                        StartState::Playing, render::makeTextMeasurer(movie_));
-    renderer_ = std::make_unique<Renderer>(*movie_);
 }
 
 std::string ScriptedScene::traced() const {

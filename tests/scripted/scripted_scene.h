@@ -44,9 +44,9 @@ class ScriptedScene {
   private:
     SceneHost host_;
     std::shared_ptr<const Movie> movie_;
+    std::unique_ptr<Renderer> renderer_;  // outlives the player, whose scripts draw with it
     script::ScriptEngine* engine_ = nullptr;
     std::unique_ptr<Player> player_;
-    std::unique_ptr<Renderer> renderer_;
 };
 
 // The colour of a pixel, without alpha.

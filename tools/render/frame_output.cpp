@@ -144,9 +144,10 @@ int renderFrames(const swf::Movie& movie, const RenderJob& job, std::string& err
     playOptions.movieSource = job.movieSource;
     playOptions.sharedObjects = job.sharedObjects;
     playOptions.requests = job.requests;
+    swf::Renderer renderer(movie);
+    playOptions.bitmapDrawer = &renderer;
     Playback playback(shared, playOptions);
     swf::Player& player = playback.player();
-    swf::Renderer renderer(movie);
     renderer.showAttachedVideo(playback.attachedVideo());
     bool scaled = false;
     const QSize size = outputSize(movie, job.size, &scaled);

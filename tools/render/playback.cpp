@@ -15,6 +15,7 @@ Playback::Playback(std::shared_ptr<const swf::Movie> movie, const PlaybackOption
     settings.randomSeed = 1;
     settings.fixedDate = options.dateMs.value_or(kDefaultDateMs);
     auto engine = std::make_unique<swf::script::ScriptEngine>(movie, settings, *this);
+    engine->setBitmapDrawer(options.bitmapDrawer);
     if (!options.movieSource.empty()) {
         static std::ostream discard(nullptr);
         requests_ = std::make_unique<control::PrintingMovieRequests>(

@@ -28,6 +28,8 @@ struct PlaybackOptions {
     // --shared-objects: where SharedObjects are kept; unset: memory, for this run only.
     std::optional<std::string> sharedObjects;
     std::ostream* requests = nullptr;  // what getURL and fscommand would do
+    // What the movie's bitmaps draw with (the renderer that draws the frames); null: nothing.
+    swf::BitmapDrawer* bitmapDrawer = nullptr;
 };
 
 class Playback : public swf::script::ScriptHost {

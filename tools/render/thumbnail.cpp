@@ -51,9 +51,11 @@ int writeThumbnail(const swf::Movie& movie, int longest, const std::string& outp
     auto shared = std::shared_ptr<const swf::Movie>(&movie, [](const swf::Movie*) {});
     // Played as quelmar-render plays: the fixed clock, seed and date; scripts' links, loads and
     // saves reach no one, and nothing they say is printed.
-    Playback playback(shared, PlaybackOptions{});
-    swf::Player& player = playback.player();
     swf::Renderer renderer(movie);
+    PlaybackOptions options;
+    options.bitmapDrawer = &renderer;
+    Playback playback(shared, options);
+    swf::Player& player = playback.player();
     renderer.showAttachedVideo(playback.attachedVideo());
     const QSize size = thumbnailSize(player.stageRect(), longest);
     const QTransform view = swf::Renderer::showAll(player.stageRect(), size);
