@@ -441,7 +441,7 @@ DisplayObject* MovieClip::createTextField(std::string_view name, int depth, cons
 }
 
 DisplayObject* MovieClip::attachBitmap(std::shared_ptr<const BitmapSurface> bitmap, int depth,
-                                      bool smoothing) {
+                                       bool smoothing) {
     if (!bitmap || bitmap->disposed() || !validDepth(depth)) return nullptr;
     clearDepth(depth);
     BitmapDefinition shown;
