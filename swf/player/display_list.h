@@ -69,7 +69,10 @@ class DisplayObject : public Placement {
     // Counts the changes made to the instance through the setters below (and any other change
     // to how it draws that its character alone does not tell), so that whoever keeps a picture
     // of it knows to draw it again.
-    std::uint64_t changes() const { return changes_ + (bitmap_ ? bitmap_->revision() : 0); }
+    std::uint64_t changes() const {
+        return changes_ + (bitmap_ ? bitmap_->revision() : 0) +
+               (drawing_ ? drawing_->bitmapRevisions() : 0);
+    }
     // The clip this instance is a child of; null for a level (the main timeline is level 0).
     DisplayObject* parent() const { return parent_; }
     // The instances inside a clip or a button (its up state); null for other characters.

@@ -49,7 +49,28 @@ void Drawing::clear() {
     contourHasEdges_ = false;
     hasBounds_ = false;
     dropped_ = 0;
+    bitmaps_.clear();
     ++revision_;
+}
+
+void Drawing::beginBitmapFill(FillStyle fill, std::shared_ptr<const BitmapSurface> bitmap) {
+    auto it = std::find(bitmaps_.begin(), bitmaps_.end(), bitmap);
+    if (it == bitmaps_.end()) {
+        if (!bitmap || bitmaps_.size() >= kMaxBitmaps) {
+            endFill();
+            ++dropped_;
+            return;
+        }
+        it = bitmaps_.insert(bitmaps_.end(), std::move(bitmap));
+    }
+    fill.bitmapId = static_cast<std::uint16_t>(it - bitmaps_.begin());
+    beginFill(fill);
+}
+
+std::uint64_t Drawing::bitmapRevisions() const {
+    std::uint64_t sum = 0;
+    for (const auto& b : bitmaps_) sum += b->revision();
+    return sum;
 }
 
 bool Drawing::push(const ShapeRecord& record) {

@@ -12,9 +12,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "swf/format/shape.h"
+#include "swf/player/bitmap_surface.h"
 
 namespace swf {
 
@@ -40,6 +43,14 @@ class Drawing {
     // Ends any fill, then starts one at the pen.
     void beginFill(const FillStyle& fill);
     void endFill();
+    // beginBitmapFill: `fill` is a bitmap fill whose id becomes the bitmap's index among
+    // bitmaps(); past kMaxBitmaps different bitmaps, no fill.
+    void beginBitmapFill(FillStyle fill, std::shared_ptr<const BitmapSurface> bitmap);
+    static constexpr std::size_t kMaxBitmaps = 256;
+    // The bitmaps the fills name by index, shown live.
+    const std::vector<std::shared_ptr<const BitmapSurface>>& bitmaps() const { return bitmaps_; }
+    // Grows with every change to those bitmaps' pixels.
+    std::uint64_t bitmapRevisions() const;
     // The line for the edges that follow; none draws them unstroked.
     void setLine(const std::optional<LineStyle>& line);
     // A fill for the strokes of the line in use (lineGradientStyle); nothing without a line.
@@ -91,6 +102,7 @@ class Drawing {
     Box withStrokes_, edges_;
     std::uint64_t revision_ = 0;
     std::size_t dropped_ = 0;
+    std::vector<std::shared_ptr<const BitmapSurface>> bitmaps_;
 };
 
 }  // namespace swf

@@ -25,6 +25,7 @@ class DrawingCache {
   private:
     struct Entry {
         std::uint64_t revision = 0;
+        std::uint64_t bitmapRevisions = 0;
         PreparedShape shape;
         bool drawn = false;
     };

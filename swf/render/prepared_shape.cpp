@@ -265,6 +265,73 @@ QBrush brushFor(const PreparedFill& fill, const ColorTransform& cx, double* opac
     return tinted;
 }
 
+namespace {
+
+// The cap of one end of an open line, in device pixels: `at` the end, `outward` the direction
+// the line leaves through it, `width` the stroke's.
+void addCap(QPainterPath& out, CapStyle cap, QPointF at, QPointF outward, double width) {
+    const double half = width / 2, length = std::hypot(outward.x(), outward.y());
+    if (cap == CapStyle::None || half <= 0) return;
+    if (length == 0) {
+        if (cap == CapStyle::Round) out.addEllipse(at, half, half);
+        return;
+    }
+    const QPointF d = outward / length * half, n(-d.y(), d.x());
+    if (cap == CapStyle::Round) {
+        // The half disc beyond the end, so a translucent line is not covered twice.
+        QPolygonF arc;
+        constexpr int kSteps = 24;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double t = M_PI * i / kSteps;
+            arc << at + n * std::cos(t) + d * std::sin(t);
+        }
+        arc << arc.front();
+        out.addPolygon(arc);
+        return;
+    }
+    QPolygonF square;
+    square << at + n << at + n + d << at - n + d << at - n << at + n;
+    out.addPolygon(square);
+}
+
+// A stroke whose two ends have caps of their own: drawn without caps, then each open
+// subpath's start and end capped as its style says.
+void strokeWithCaps(QPainter& painter, const QPainterPath& path, QPen pen, const LineStyle& l) {
+    pen.setCapStyle(Qt::FlatCap);
+    painter.strokePath(path, pen);
+    const QTransform device = painter.worldTransform();
+    const double width =
+        pen.isCosmetic() ? pen.widthF() : pen.widthF() * std::sqrt(std::abs(device.determinant()));
+    QPainterPath caps;
+    caps.setFillRule(Qt::WindingFill);
+    auto capSubpath = [&](int first, int last) {
+        if (last <= first) return;
+        const QPointF a = device.map(QPointF(path.elementAt(first)));
+        const QPointF b = device.map(QPointF(path.elementAt(first + 1)));
+        const QPointF y = device.map(QPointF(path.elementAt(last - 1)));
+        const QPointF z = device.map(QPointF(path.elementAt(last)));
+        if (QPointF(path.elementAt(first)) == QPointF(path.elementAt(last))) return;  // closed
+        addCap(caps, l.startCap, a, a - b, width);
+        addCap(caps, l.endCap, z, z - y, width);
+    };
+    int start = 0;
+    for (int i = 1; i <= path.elementCount(); ++i) {
+        if (i == path.elementCount() || path.elementAt(i).isMoveTo()) {
+            capSubpath(start, i - 1);
+            start = i;
+        }
+    }
+    if (caps.isEmpty()) return;
+    painter.save();
+    painter.resetTransform();
+    QBrush brush = pen.brush();
+    brush.setTransform(brush.transform() * device);
+    painter.fillPath(caps, brush);
+    painter.restore();
+}
+
+}  // namespace
+
 void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContext& context) {
     const double baseOpacity = painter.opacity();
     const bool tinted = !context.colorTransform.isIdentity();
@@ -281,8 +348,12 @@ void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContex
             painter.setRenderHint(QPainter::SmoothPixmapTransform, item.fill.smooth && smoothing);
         if (opacity != 1.0) painter.setOpacity(baseOpacity * opacity);
         if (item.stroke) {
-            painter.strokePath(item.path, penFor(item, brush, tinted, painter.worldTransform(),
-                                                 context.stageScale));
+            const QPen pen =
+                penFor(item, brush, tinted, painter.worldTransform(), context.stageScale);
+            if (item.line.startCap != item.line.endCap)
+                strokeWithCaps(painter, item.path, pen, item.line);
+            else
+                painter.strokePath(item.path, pen);
         } else {
             painter.fillPath(item.path, brush);
             // Only an opaque fill can go under its neighbour without showing twice.

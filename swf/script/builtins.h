@@ -75,7 +75,7 @@ void installClipEffects(NativeClass& movieClip);
 // startDrag and stopDrag, on MovieClip's prototype.
 void installClipDrag(NativeClass& movieClip);
 void installMouse(Vm& vm);
-// attachBitmap, on MovieClip's prototype.
+// attachBitmap and beginBitmapFill, on MovieClip's prototype.
 void installClipBitmaps(NativeClass& movieClip);
 void installColor(Vm& vm);
 // TextField (with TextField.StyleSheet) and TextFormat; after the placeholders.

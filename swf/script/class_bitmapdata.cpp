@@ -550,10 +550,41 @@ Value attachBitmap(Vm& vm, const CallArgs& a) {
     return Value();
 }
 
+// MovieClip.beginBitmapFill(bitmap, matrix, repeat, smoothing): the bitmap's pixels, placed
+// by the matrix (in pixels), fill what follows, repeated unless `repeat` is false (then the
+// edge pixels reach on), smoothed when asked.
+Value beginBitmapFill(Vm& vm, const CallArgs& a) {
+    Object* o = a.thisObject();
+    ClipObject* c = o ? o->asClip() : nullptr;
+    DisplayObject* instance = c ? static_cast<ClipRef*>(c)->instance() : nullptr;
+    if (!instance || !instance->clip()) return Value();
+    Drawing& drawing = instance->editDrawing();
+    std::shared_ptr<BitmapSurface> bitmap = surfaceOf(a[0]);
+    if (!bitmap) {
+        drawing.endFill();
+        return Value();
+    }
+    const bool repeat = a.count() < 3 || a[2].isUndefined() || vm.toBoolean(a[2]);
+    const bool smooth = vm.toBoolean(a[3]);
+    FillStyle fill;
+    fill.type = repeat ? (smooth ? FillType::RepeatingBitmap : FillType::NonSmoothedRepeatingBitmap)
+                       : (smooth ? FillType::ClippedBitmap : FillType::NonSmoothedClippedBitmap);
+    // The format's bitmap matrices map bitmap pixels to twips.
+    PixelMatrix m;
+    if (a[1].objectOrNull()) m = readPixelMatrix(vm, a[1]);
+    m.a *= 20;
+    m.b *= 20;
+    m.c *= 20;
+    m.d *= 20;
+    fill.matrix = toFormatMatrix(m);
+    drawing.beginBitmapFill(fill, std::move(bitmap));
+    return Value();
+}
+
 }  // namespace
 
 void installClipBitmaps(NativeClass& movieClip) {
-    movieClip.method("attachBitmap", attachBitmap, 4);
+    movieClip.method("attachBitmap", attachBitmap, 4).method("beginBitmapFill", beginBitmapFill, 4);
 }
 
 std::shared_ptr<BitmapSurface> surfaceOf(const Value& v) {

@@ -352,7 +352,7 @@ void installMovieClip(Vm& vm) {
     installClipEffects(c);
     installClipBitmaps(c);
     // The rest come with their own parts of the program.
-    for (const char* name : {"beginBitmapFill", "attachAudio", "getTextSnapshot"}) {
+    for (const char* name : {"attachAudio", "getTextSnapshot"}) {
         c.method(name, nothing);
     }
     vm.setClipPrototype(c.prototype());

@@ -204,6 +204,47 @@ TEST(BitmapData, NoiseAndPerlinNoiseByScript) {
     EXPECT_EQ(scene.traced(), std::to_string(100 << 8) + "\ntrue\n");
 }
 
+// A 2x2 checker of red and blue, scaled ten times by the fill's matrix over a 40x40 square.
+TEST(BitmapData, BitmapFillRepeatsOrReachesOnAndShowsChanges) {
+    const std::string checker = R"(
+        var b = new flash.display.BitmapData(2, 2, false, 0xFFFF0000);
+        b.setPixel(1, 0, 0x0000FF); b.setPixel(0, 1, 0x0000FF);
+        _root.createEmptyMovieClip("d", 1);
+        function paint(repeat) {
+            d.clear();
+            d.beginBitmapFill(b, new flash.geom.Matrix(10, 0, 0, 10, 0, 0), repeat, false);
+            d.moveTo(0, 0); d.lineTo(40, 0); d.lineTo(40, 40); d.lineTo(0, 40); d.endFill();
+        }
+    )";
+    struct Case {
+        const char* call;
+        int x, y;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"paint(true);", 5, 5, kRed},    {"paint(true);", 15, 5, kBlue},
+        {"paint(true);", 25, 5, kRed},   {"paint(true);", 5, 35, kBlue},
+        {"paint(false);", 25, 5, kBlue}, {"paint(false);", 35, 35, kRed},
+        {"paint(true);", 45, 5, kWhite},  // outside the square
+    };
+    for (const Case& c : cases) {
+        ScriptedScene scene(checker + c.call);
+        EXPECT_TRUE(near(at(scene.render(Renderer::Quality::Low), c.x, c.y), c.expected))
+            << c.call << " at " << c.x << "," << c.y;
+        EXPECT_TRUE(scene.warnings().empty()) << c.call;
+    }
+    ScriptedScene live(checker + R"(
+        paint(true);
+        _root.onEnterFrame = function() { b.setPixel(0, 0, 0x00FF00); };
+    )");
+    EXPECT_TRUE(near(at(live.render(Renderer::Quality::Low), 5, 5), kRed));
+    const std::uint64_t before = live.player().version();
+    live.advance(1);
+    EXPECT_GT(live.player().version(), before);
+    EXPECT_TRUE(near(at(live.render(Renderer::Quality::Low), 5, 5), QColor(0, 255, 0)));
+    EXPECT_TRUE(near(at(live.render(Renderer::Quality::Low), 25, 25), QColor(0, 255, 0)));
+}
+
 // Hostile scripts: bitmaps at the size limit made in a loop, noise over the largest bitmap each
 // frame, a bitmap drawn into itself over and over. Each frame stays bounded.
 TEST(BitmapData, HostileUsesStayBounded) {

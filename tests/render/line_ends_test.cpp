@@ -1,0 +1,77 @@
+// The ends of strokes: a cap style for each end of a line.
+
+#include <gtest/gtest.h>
+
+#include "shape_records.h"
+#include "swf/render/prepared_shape.h"
+
+namespace swf::render {
+namespace {
+
+using namespace test;
+
+QImage drawStroke(const LineStyle& l, void (*trace)(ShapeMaker&), QSize size) {
+    ShapeMaker s;
+    s.lines({l}).style(-1, -1, 1);
+    trace(s);
+    QImage image = blankImage(size.width(), size.height());
+    QPainter p(&image);
+    p.scale(1.0 / kTwips, 1.0 / kTwips);
+    PaintContext context;
+    context.quality = Quality::High;
+    paintShape(p, prepareShape(s.shape, false, nullptr), context);
+    return image;
+}
+
+bool covered(const QImage& image, int x, int y) {
+    return qAlpha(image.pixel(x, y)) > 128;
+}
+
+TEST(LineEnds, EachEndHasItsOwnCap) {
+    // A 10-pixel line from x 20 to 40 along y 20.
+    struct Case {
+        CapStyle start, end;
+        int left, right;   // the stroke's extent along its middle
+        bool startCorner;  // (16, 16): inside a square cap, outside a round one
+    };
+    const Case cases[] = {
+        {CapStyle::None, CapStyle::Round, 20, 44, false},
+        {CapStyle::Round, CapStyle::None, 15, 39, false},
+        {CapStyle::Square, CapStyle::None, 15, 39, true},
+        {CapStyle::None, CapStyle::Square, 20, 44, false},
+        {CapStyle::Square, CapStyle::Round, 15, 44, true},
+    };
+    for (const Case& c : cases) {
+        LineStyle l = line(200, rgba(0, 0, 0));
+        l.startCap = c.start;
+        l.endCap = c.end;
+        const QImage image =
+            drawStroke(l, [](ShapeMaker& s) { s.moveTo(20, 20).lineTo(40, 20); }, {60, 40});
+        int left = -1, right = -1;
+        for (int x = 0; x < 60; ++x) {
+            if (!covered(image, x, 20)) continue;
+            if (left < 0) left = x;
+            right = x;
+        }
+        const int caseNumber = int(&c - cases);
+        EXPECT_EQ(left, c.left) << caseNumber;
+        EXPECT_EQ(right, c.right) << caseNumber;
+        EXPECT_EQ(covered(image, 15, 15), c.startCorner) << caseNumber;
+        // Nothing covered twice: a translucent line would show it, the caps meet the line.
+        EXPECT_TRUE(covered(image, c.start == CapStyle::None ? 21 : 17, 20)) << caseNumber;
+    }
+}
+
+TEST(LineEnds, TranslucentCapsDoNotDarkenTheLine) {
+    LineStyle l = line(200, rgba(0, 0, 0, 128));
+    l.startCap = CapStyle::Round;
+    l.endCap = CapStyle::Square;
+    const QImage image =
+        drawStroke(l, [](ShapeMaker& s) { s.moveTo(20, 20).lineTo(40, 20); }, {60, 40});
+    const int middle = qAlpha(image.pixel(30, 20));
+    EXPECT_NEAR(qAlpha(image.pixel(41, 20)), middle, 2);  // in the square cap
+    EXPECT_NEAR(qAlpha(image.pixel(18, 20)), middle, 2);  // in the round cap
+}
+
+}  // namespace
+}  // namespace swf::render
