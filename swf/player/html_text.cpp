@@ -408,15 +408,17 @@ std::string writeHtmlText(std::u16string_view text, const std::vector<TextField:
         std::size_t end = text.find(u'\r', at);
         if (end == std::u16string_view::npos) end = text.size();
         const TextFormat& p = formatAt(at);
-        const bool block = p.leftMargin || p.rightMargin || p.indent || p.blockIndent ||
-                           p.leading || !p.tabStops.empty();
+        const bool block = p.leftMargin != 0 || p.rightMargin != 0 || p.indent != 0 ||
+                           p.blockIndent != 0 || p.leading != 0 || !p.tabStops.empty();
         if (block) {
             out += "<TEXTFORMAT";
-            if (p.leftMargin) out += " LEFTMARGIN=\"" + numberText(p.leftMargin / 20) + "\"";
-            if (p.rightMargin) out += " RIGHTMARGIN=\"" + numberText(p.rightMargin / 20) + "\"";
-            if (p.indent) out += " INDENT=\"" + numberText(p.indent / 20) + "\"";
-            if (p.blockIndent) out += " BLOCKINDENT=\"" + numberText(p.blockIndent / 20) + "\"";
-            if (p.leading) out += " LEADING=\"" + numberText(p.leading / 20) + "\"";
+            if (p.leftMargin != 0) out += " LEFTMARGIN=\"" + numberText(p.leftMargin / 20) + "\"";
+            if (p.rightMargin != 0)
+                out += " RIGHTMARGIN=\"" + numberText(p.rightMargin / 20) + "\"";
+            if (p.indent != 0) out += " INDENT=\"" + numberText(p.indent / 20) + "\"";
+            if (p.blockIndent != 0)
+                out += " BLOCKINDENT=\"" + numberText(p.blockIndent / 20) + "\"";
+            if (p.leading != 0) out += " LEADING=\"" + numberText(p.leading / 20) + "\"";
             if (!p.tabStops.empty()) {
                 out += " TABSTOPS=\"";
                 for (std::size_t k = 0; k < p.tabStops.size(); ++k)

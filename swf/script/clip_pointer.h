@@ -28,7 +28,7 @@ class Object;
 class ScriptEngine;
 class String;
 class Tracer;
-struct Value;
+class Value;
 
 class ClipPointer {
   public:
