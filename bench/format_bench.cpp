@@ -57,11 +57,18 @@ Bytes bigMovie(Compression c) {
     return b.build();
 }
 
+// Each kind is built when first asked for: one benchmark run alone does not pay for the others.
 const Bytes& movie(Compression c) {
-    static const Bytes fws = bigMovie(Compression::None);
-    static const Bytes cws = bigMovie(Compression::Zlib);
+    if (c == Compression::None) {
+        static const Bytes fws = bigMovie(Compression::None);
+        return fws;
+    }
+    if (c == Compression::Zlib) {
+        static const Bytes cws = bigMovie(Compression::Zlib);
+        return cws;
+    }
     static const Bytes zws = bigMovie(Compression::Lzma);
-    return c == Compression::None ? fws : c == Compression::Zlib ? cws : zws;
+    return zws;
 }
 
 void parse(benchmark::State& state, Compression c) {

@@ -133,10 +133,13 @@ void Reader::refill(int bits) {
         bitBuffer_ |= std::uint64_t{data_[pos_++]} << (56 - bitCount_);
         bitCount_ += 8;
     }
-    if (bitCount_ < bits)
-        throw FormatError(
-            ErrorKind::Truncated, base_ + data_.size(),
-            "needs " + std::to_string(bits) + " more bits, " + std::to_string(bitCount_) + " left");
+    if (bitCount_ < bits) bitsPastEnd(bits, bitCount_);
+}
+
+void Reader::bitsPastEnd(int wanted, int left) const {
+    throw FormatError(
+        ErrorKind::Truncated, base_ + data_.size(),
+        "needs " + std::to_string(wanted) + " more bits, " + std::to_string(left) + " left");
 }
 
 Rect Reader::rect() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,62 @@
 #include "swf/format/memory_budget.h"
 
 namespace swf {
+
+class Reader;
+
+// A bit reader held in a function's own locals for long runs of bit fields (shape records).
+// Kept there, the compiler holds it in registers; a Reader's fields must be reloaded after
+// every byte stored into the records being built, as such stores may alias anything. Taken
+// from a Reader and given back to it (Reader::takeBits, Reader::giveBack) around the run; its
+// reads check the end exactly as the Reader's do.
+class BitCursor {
+  public:
+    std::uint32_t ub(int bits) {
+        if (bits <= 0) return 0;
+        if (count_ < bits) refill(bits);
+        auto value = static_cast<std::uint32_t>(buffer_ >> (64 - bits));
+        buffer_ <<= bits;
+        count_ -= bits;
+        return value;
+    }
+    std::int32_t sb(int bits) {
+        if (bits <= 0) return 0;
+        if (count_ < bits) refill(bits);
+        // The sign comes with an arithmetic shift, no branch on it.
+        auto value = static_cast<std::int32_t>(static_cast<std::int64_t>(buffer_) >> (64 - bits));
+        buffer_ <<= bits;
+        count_ -= bits;
+        return value;
+    }
+    // Tops the buffer up to at least 56 bits without a branch on how many it holds, while 8
+    // more bytes are there to load: called once before each record, so the reads inside it
+    // rarely need to refill (a refill every other read is a branch the processor cannot guess).
+    // The bits loaded past count_ are the data's own next bits, so loading them again ORs in
+    // the same values.
+    void topUp() {
+        if (end_ - next_ >= 8 && count_ < 64) {
+            std::uint64_t word;
+            std::memcpy(&word, next_, sizeof word);
+            buffer_ |= __builtin_bswap64(word) >> count_;
+            next_ += (63 - count_) >> 3;
+            count_ |= 56;
+        }
+    }
+    bool flag() { return ub(1) != 0; }
+    std::size_t bitsRemaining() const {
+        return static_cast<std::size_t>(end_ - next_) * 8 + static_cast<std::size_t>(count_);
+    }
+
+  private:
+    friend class Reader;
+    inline void refill(int bits);
+
+    const std::uint8_t* next_ = nullptr;  // next byte to load
+    const std::uint8_t* end_ = nullptr;
+    std::uint64_t buffer_ = 0;       // unread bits, most significant first
+    int count_ = 0;                  // valid bits in buffer_
+    const Reader* owner_ = nullptr;  // only to say where the data ran out
+};
 
 class Reader {
   public:
@@ -72,6 +129,22 @@ class Reader {
         if (bits < 32 && (v & (1u << (bits - 1)))) v |= ~((1u << bits) - 1);
         return static_cast<std::int32_t>(v);
     }
+    // Hands the bit position to a cursor in the caller's locals; the Reader must not be read
+    // until the cursor is given back.
+    BitCursor takeBits() const {
+        BitCursor c;
+        c.next_ = data_.data() + pos_;
+        c.end_ = data_.data() + data_.size();
+        c.buffer_ = bitBuffer_;
+        c.count_ = bitCount_;
+        c.owner_ = this;
+        return c;
+    }
+    void giveBack(const BitCursor& c) {
+        pos_ = static_cast<std::size_t>(c.next_ - data_.data());
+        bitBuffer_ = c.buffer_;
+        bitCount_ = c.count_;
+    }
     // Fixed-point bit field with 16 fraction bits.
     double fb(int bits) { return sb(bits) / 65536.0; }
     bool flag() { return ub(1) != 0; }
@@ -109,6 +182,9 @@ class Reader {
 
     [[noreturn]] void fail(const std::string& message) const;
 
+    // A bit read past the end of the data: throws FormatError(Truncated).
+    [[noreturn]] void bitsPastEnd(int wanted, int left) const;
+
   private:
     [[noreturn]] void pastEnd(std::size_t wanted) const;
 
@@ -121,5 +197,25 @@ class Reader {
     std::uint64_t bitBuffer_ = 0;  // unread bits, most significant first
     int bitCount_ = 0;             // valid bits in bitBuffer_
 };
+
+inline void BitCursor::refill(int bits) {
+    if (end_ - next_ >= 8) {
+        // One big-endian load, keeping the whole bytes that fit behind the buffered bits.
+        std::uint64_t word;
+        std::memcpy(&word, next_, sizeof word);
+        word = __builtin_bswap64(word);
+        int take = (64 - count_) / 8;
+        buffer_ |= word >> count_;
+        count_ += take * 8;
+        next_ += take;
+        if (count_ < 64) buffer_ &= ~((std::uint64_t{1} << (64 - count_)) - 1);
+        return;
+    }
+    while (count_ <= 56 && next_ < end_) {
+        buffer_ |= std::uint64_t{*next_++} << (56 - count_);
+        count_ += 8;
+    }
+    if (count_ < bits) owner_->bitsPastEnd(bits, count_);
+}
 
 }  // namespace swf

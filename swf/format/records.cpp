@@ -56,44 +56,62 @@ void shapeRecords(Reader& r, Shape& s, int shapeVersion, bool allowNewStyles) {
     s.records.reserve(
         s.records.size() +
         std::min({r.bitsRemaining() / 16, r.budgetLeft() / sizeof(ShapeRecord), kMaxShapeRecords}));
-    // Records are charged in batches: the smallest is 6 bits but takes sizeof(ShapeRecord).
-    // A batch is never more than the bits left can hold, so that a small shape is charged
-    // for a few records, not a thousand.
-    constexpr std::size_t kChargeEvery = 1024;
+    // Records are charged, and room made for them, in batches: the smallest is 6 bits but
+    // takes sizeof(ShapeRecord). A batch is never more than the bits left can hold, so that a
+    // small shape is charged for a few records, not a thousand. Each record is written in its
+    // place, and the records past the last one read are dropped at the end.
+    constexpr std::size_t kBatch = 1024;
+    std::size_t count = s.records.size();
+    std::size_t batchEnd = count;
+    ShapeRecord* out = s.records.data();
+    // The records are read through a cursor in locals; the Reader has the position back
+    // whenever it is used itself (charging, style tables, failing) and at the end. A read
+    // past the end throws and abandons the tag, the Reader with it.
+    BitCursor c = r.takeBits();
     // The smallest record is 6 bits; some writers drop the end record at the end of the data.
-    while (r.bitsRemaining() >= 6) {
-        if (s.records.size() % kChargeEvery == 0) {
-            if (s.records.size() >= kMaxShapeRecords)
+    while (c.bitsRemaining() >= 6) {
+        if (count == batchEnd) {
+            r.giveBack(c);
+            if (count >= kMaxShapeRecords)
                 r.fail("more than " + std::to_string(kMaxShapeRecords) + " shape records");
-            r.charge(std::min(kChargeEvery, r.bitsRemaining() / 6) * sizeof(ShapeRecord));
+            std::size_t batch = std::min({kBatch, r.bitsRemaining() / 6, kMaxShapeRecords - count});
+            r.charge(batch * sizeof(ShapeRecord));
+            batchEnd = count + batch;
+            s.records.resize(batchEnd);
+            out = s.records.data();
         }
-        ShapeRecord rec;
+        ShapeRecord& rec = out[count++];
+        c.topUp();
         // Both record kinds start with 6 bits: a type bit, then 5 style flags, or the straight
         // flag and the 4-bit coordinate size.
-        std::uint32_t head = r.ub(6);
+        std::uint32_t head = c.ub(6);
         if ((head & 0x20) == 0) {
             std::uint32_t f = head & 0x1F;
-            if (f == 0) return;
+            if (f == 0) {
+                --count;  // the end record is not kept
+                break;
+            }
             rec.type = ShapeRecord::Type::StyleChange;
             if (f & 1) {
-                int bits = static_cast<int>(r.ub(5));
-                x = r.sb(bits);
-                y = r.sb(bits);
+                int bits = static_cast<int>(c.ub(5));
+                x = c.sb(bits);
+                y = c.sb(bits);
                 rec.flags |= ShapeRecord::kMoveTo;
             }
             if (f & 2) {
-                rec.fill0 = static_cast<std::uint16_t>(r.ub(fillBits));
+                rec.fill0 = static_cast<std::uint16_t>(c.ub(fillBits));
                 rec.flags |= ShapeRecord::kFill0;
             }
             if (f & 4) {
-                rec.fill1 = static_cast<std::uint16_t>(r.ub(fillBits));
+                rec.fill1 = static_cast<std::uint16_t>(c.ub(fillBits));
                 rec.flags |= ShapeRecord::kFill1;
             }
             if (f & 8) {
-                rec.line = static_cast<std::uint16_t>(r.ub(lineBits));
+                rec.line = static_cast<std::uint16_t>(c.ub(lineBits));
                 rec.flags |= ShapeRecord::kLine;
             }
             if (f & 16) {
+                r.giveBack(c);
                 if (!allowNewStyles) r.fail("new styles inside a shape without style tables");
                 if (s.styles.size() >= 0xFFFF) r.fail("too many style tables");
                 r.charge(sizeof(StyleTable));
@@ -105,19 +123,20 @@ void shapeRecords(Reader& r, Shape& s, int shapeVersion, bool allowNewStyles) {
                 rec.styleTable = static_cast<std::uint16_t>(s.styles.size());
                 rec.flags |= ShapeRecord::kNewStyles;
                 s.styles.push_back(std::move(t));
+                c = r.takeBits();
             }
             rec.x = x;
             rec.y = y;
         } else if (head & 0x10) {
             int bits = static_cast<int>(head & 0x0F) + 2;
             std::int32_t dx = 0, dy = 0;
-            if (r.flag()) {
-                dx = r.sb(bits);
-                dy = r.sb(bits);
-            } else if (r.flag()) {
-                dy = r.sb(bits);
+            if (c.flag()) {
+                dx = c.sb(bits);
+                dy = c.sb(bits);
+            } else if (c.flag()) {
+                dy = c.sb(bits);
             } else {
-                dx = r.sb(bits);
+                dx = c.sb(bits);
             }
             x = wrapAdd(x, dx);
             y = wrapAdd(y, dy);
@@ -126,8 +145,8 @@ void shapeRecords(Reader& r, Shape& s, int shapeVersion, bool allowNewStyles) {
             rec.y = y;
         } else {
             int bits = static_cast<int>(head & 0x0F) + 2;
-            std::int32_t cdx = r.sb(bits), cdy = r.sb(bits);
-            std::int32_t adx = r.sb(bits), ady = r.sb(bits);
+            std::int32_t cdx = c.sb(bits), cdy = c.sb(bits);
+            std::int32_t adx = c.sb(bits), ady = c.sb(bits);
             rec.type = ShapeRecord::Type::Curve;
             rec.x = wrapAdd(x, cdx);
             rec.y = wrapAdd(y, cdy);
@@ -136,8 +155,9 @@ void shapeRecords(Reader& r, Shape& s, int shapeVersion, bool allowNewStyles) {
             rec.anchorX = x;
             rec.anchorY = y;
         }
-        s.records.push_back(rec);
     }
+    r.giveBack(c);
+    s.records.resize(count);
 }
 
 }  // namespace

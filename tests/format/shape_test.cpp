@@ -262,5 +262,117 @@ TEST(Shape, DamagedShapeIsDroppedWithAWarningAndTheMovieGoesOn) {
     EXPECT_EQ(m.timeline.frames.size(), 1u);
 }
 
+// Edges of every coordinate size and both signs, straight (general, vertical, horizontal) and
+// curved, with style changes and a new style table among them. The runs have every length
+// from one edge up, so that the records end at every bit position, some within the last
+// bytes of the tag, where the bit reads load byte by byte.
+TEST(Shape, EdgesOfEverySizeAndEndingAtEveryBitAreReadBack) {
+    struct Edge {
+        bool curve;
+        std::int32_t dx, dy, ax, ay;
+    };
+    std::vector<Edge> edges;
+    for (int bits = 1; bits <= 17; ++bits) {
+        std::int32_t big = (1 << (bits - 1)) - 1, small = -(1 << (bits - 1));
+        edges.push_back({false, big, small, 0, 0});
+        edges.push_back({false, 0, bits % 2 ? big : small, 0, 0});
+        edges.push_back({false, bits % 2 ? small : big, 0, 0, 0});
+        if (bits < 17) edges.push_back({true, small, big, -big, bits});
+    }
+    for (std::size_t count = 1; count <= edges.size(); ++count) {
+        SCOPED_TRACE(count);
+        ShapeDesc d;
+        d.fills = {Fill::solid({1, 2, 3, 255}), Fill::solid({4, 5, 6, 255})};
+        d.lines = {Line::solid(20, {0, 0, 0, 255})};
+        d.moveStyle(-1000, 2000, 1, 0, 1);
+        std::vector<ShapeRecord> expected;
+        std::int32_t x = -1000, y = 2000;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Edge& e = edges[i];
+            if (i == count / 2) {
+                d.newStyles({Fill::solid({7, 8, 9, 255})}, {}).style(1, 0, 0);
+                d.style(0, 1, -1);
+            }
+            ShapeRecord r;
+            if (e.curve) {
+                d.curveBy(e.dx, e.dy, e.ax, e.ay);
+                r.type = ShapeRecord::Type::Curve;
+                r.x = x + e.dx;
+                r.y = y + e.dy;
+                x = r.anchorX = r.x + e.ax;
+                y = r.anchorY = r.y + e.ay;
+            } else {
+                d.lineBy(e.dx, e.dy);
+                r.type = ShapeRecord::Type::Line;
+                r.x = x += e.dx;
+                r.y = y += e.dy;
+            }
+            expected.push_back(r);
+        }
+        for (bool withEnd : {true, false}) {
+            ShapeDesc shape = d;
+            if (!withEnd) shape.omitEndRecord();
+            Movie m = movieWithShape(shape, 3);
+            std::vector<ShapeRecord> edgesRead;
+            for (const ShapeRecord& r : onlyShape(m).shape.records)
+                if (r.type != ShapeRecord::Type::StyleChange) edgesRead.push_back(r);
+            ASSERT_EQ(edgesRead.size(), expected.size()) << "end record " << withEnd;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(edgesRead[i].type, expected[i].type) << i;
+                EXPECT_EQ(edgesRead[i].x, expected[i].x) << i;
+                EXPECT_EQ(edgesRead[i].y, expected[i].y) << i;
+                EXPECT_EQ(edgesRead[i].anchorX, expected[i].anchorX) << i;
+                EXPECT_EQ(edgesRead[i].anchorY, expected[i].anchorY) << i;
+            }
+            EXPECT_EQ(onlyShape(m).shape.styles.size(), 2u);
+        }
+    }
+}
+
+// A shape cut short anywhere inside its records either ends where the cut falls (a missing end
+// record is accepted), keeping the edges before the cut as they were, or, cut inside an edge,
+// is dropped with a warning. The shape after it is read whole either way.
+TEST(Shape, ShapeCutAtAnyByteOfItsRecordsKeepsWhatCameBeforeOrIsDropped) {
+    ShapeDesc d;
+    d.fills = {Fill::solid({1, 2, 3, 255})};
+    d.moveStyle(-3000, 3000, 1, 0, -1);
+    for (int i = 1; i <= 12; ++i)
+        d.lineBy(i * 700, -i * 300).curveBy(-i * 90, i * 40, i, -i * 2000);
+    Bytes whole = testing::defineShape(1, {}, d, 3);
+    Movie full = movieWithShape(d, 3);
+    const std::vector<ShapeRecord>& all = onlyShape(full).shape.records;
+    ASSERT_EQ(all.size(), 25u);
+    int dropped = 0;
+    // id (2), empty rectangle (1), one solid fill (1 + 1 + 4), no lines (1): the records follow.
+    for (std::size_t cut = 10; cut < whole.size() - 1; ++cut) {
+        SCOPED_TRACE(cut);
+        Bytes body(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        Movie m = parseMovie(MovieBuilder()
+                                 .tag(testing::kDefineShape3, body)
+                                 .tag(testing::kDefineShape3, testing::defineShape(2, {}, d, 3))
+                                 .showFrame()
+                                 .build());
+        const auto* next = m.dictionary.get<ShapeDefinition>(2);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->shape.records.size(), all.size());
+        const auto* cutShape = m.dictionary.get<ShapeDefinition>(1);
+        if (cutShape == nullptr) {
+            ++dropped;
+            EXPECT_EQ(m.warnings.size(), 1u);
+            continue;
+        }
+        const std::vector<ShapeRecord>& kept = cutShape->shape.records;
+        ASSERT_LT(kept.size(), all.size());
+        // The last record kept may be the cut edge's first bits read as a short record.
+        for (std::size_t i = 0; i + 1 < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].type, all[i].type) << i;
+            EXPECT_EQ(kept[i].x, all[i].x) << i;
+            EXPECT_EQ(kept[i].y, all[i].y) << i;
+            EXPECT_EQ(kept[i].anchorX, all[i].anchorX) << i;
+        }
+    }
+    EXPECT_GT(dropped, 0);
+}
+
 }  // namespace
 }  // namespace swf
