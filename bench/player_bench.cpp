@@ -7,10 +7,16 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "hostile_timelines.h"
 #include "swf/format/movie.h"
+#include "swf/player/movie_clip.h"
 #include "swf/player/player.h"
+#include "swf/script/clip_ref.h"
+#include "swf/script/script_engine.h"
+#include "swf/script/vm.h"
 #include "timeline_tags.h"
 
 namespace {
@@ -141,5 +147,51 @@ void BM_ChurningStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChurningStep)->Arg(0)->Arg(10'000)->Arg(-10'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+class QuietHost : public swf::script::ScriptHost {};
+
+// Reading a member of _root while it holds 2,000 named clips: a script looks for a child of
+// that name before the clip's own variables, so both a child's name (0: each of them in turn)
+// and a plain variable (1) go through the lookup by name. One iteration is one lookup.
+void BM_MemberLookupOnAClipOf2000Children(benchmark::State& state) {
+    constexpr int kChildren = 2000;
+    MovieBuilder builder;
+    builder.version(8);
+    addFrame(builder, {});
+    auto movie = std::make_shared<const swf::Movie>(swf::parseMovie(builder.build()));
+    QuietHost host;
+    auto owned = std::make_unique<swf::script::ScriptEngine>(movie, swf::script::Settings{}, host);
+    swf::script::ScriptEngine& engine = *owned;
+    swf::Player player(movie, swf::PlayerLimits{}, std::move(owned));
+    swf::MovieClip& root = player.root();
+    swf::script::Vm& vm = engine.vm();
+    std::vector<swf::script::String*> keys;
+    for (int i = 0; i < kChildren; ++i) {
+        const std::string name = "clip" + std::to_string(i);
+        if (!root.createEmptyClip(name, swf::kScriptDepthOffset + i)) {
+            state.SkipWithError("a clip was not made");
+            return;
+        }
+        keys.push_back(vm.intern(name));
+    }
+    swf::script::ClipRef* rootClip = engine.clipFor(root.instance());
+    const swf::script::Value rootObject = swf::script::Value::object(rootClip);
+    swf::script::String* variable = vm.intern("score");
+    vm.setMember(rootClip, variable, swf::script::Value::number(1));
+    const bool children = state.range(0) == 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        swf::script::String* key = children ? keys[next++ % keys.size()] : variable;
+        benchmark::DoNotOptimize(vm.getMember(rootObject, key));
+    }
+    if (!vm.getMember(rootObject, keys.back()).isObject() ||
+        vm.getMember(rootObject, variable).isUndefined())
+        state.SkipWithError("a lookup found nothing");
+}
+BENCHMARK(BM_MemberLookupOnAClipOf2000Children)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -164,6 +164,8 @@ class DisplayObject : public Placement {
     void changed();
     // The timeline's newer state of this instance, short of what scripts have set.
     void applyTimeline(const Placement& placement);
+    // Every change of name goes here, so that the parent's index of names follows.
+    void rename(std::string newName);
 
     PlayerContext* context_ = nullptr;
     DisplayObject* parent_ = nullptr;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "swf/player/display_list.h"
 #include "swf/player/movie_clip.h"
@@ -79,8 +80,14 @@ void DisplayObject::setVisible(bool v) {
 }
 
 void DisplayObject::setName(std::string n) {
-    name = std::move(n);
+    rename(std::move(n));
     scriptSet_ |= kSetName;
+}
+
+void DisplayObject::rename(std::string n) {
+    if (n == name) return;
+    const std::string old = std::exchange(name, std::move(n));
+    if (parent_ && parent_->clip_) parent_->clip_->childRenamed(*this, old);
 }
 
 void DisplayObject::setX(double twips) {
@@ -220,7 +227,7 @@ void DisplayObject::applyTimeline(const Placement& p) {
     }
     if (!(scriptSet_ & kSetColor)) colorTransform = p.colorTransform;
     if (!(scriptSet_ & kSetVisible)) visible = p.visible;
-    if (!(scriptSet_ & kSetName)) name = p.name;
+    if (!(scriptSet_ & kSetName)) rename(p.name);
     ratio = p.ratio;
     clipDepth = p.clipDepth;
     if (!(scriptSet_ & kSetBlend)) blendMode = p.blendMode;

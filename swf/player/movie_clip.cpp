@@ -327,7 +327,10 @@ DisplayObject* MovieClip::adopt(int depth, const Placement& placement, const Def
     object.parent_ = &owner_;
     object.timelineOwned_ = byTimeline;
     object.bornTick_ = context_.tick;
+    // Callers clear the depth first; should anything still be there, it goes the usual way.
+    if (auto old = list_.objects_.find(depth); old != list_.objects_.end()) eraseChild(old);
     list_.objects_.insert_or_assign(depth, std::move(made));
+    names_.add(object);
     ++context_.instances;
     ++context_.version;
     object.handle_ = context_.registry.add(&object);
@@ -367,6 +370,7 @@ void MovieClip::eraseChild(DisplayList::Map::iterator it) {
     // The node leaves the list before its subtree is torn down, so that nothing found while
     // tearing down reaches it.
     std::unique_ptr<DisplayObject> object = std::move(it->second);
+    names_.remove(*object);
     list_.objects_.erase(it);
     destroyTree(*object);
 }
@@ -391,11 +395,11 @@ DisplayObject* MovieClip::childAt(int depth) const {
 }
 
 DisplayObject* MovieClip::childByName(std::string_view name, bool caseSensitive) const {
-    for (const auto& [depth, object] : list_.objects_) {
-        if (caseSensitive ? object->name == name : equalsIgnoringCase(object->name, name))
-            return object.get();
-    }
-    return nullptr;
+    return names_.find(name, caseSensitive);
+}
+
+void MovieClip::childRenamed(DisplayObject& child, std::string_view oldName) {
+    if (names_.remove(child, oldName, child.depth)) names_.add(child);
 }
 
 int MovieClip::nextHighestDepth() const {
@@ -490,14 +494,18 @@ bool MovieClip::swapDepths(DisplayObject& child, int depth) {
     const int oldDepth = child.depth;
     auto mine = list_.objects_.extract(oldDepth);
     auto theirs = list_.objects_.extract(depth);
+    names_.remove(child);
+    if (theirs) names_.remove(*theirs.mapped());
     mine.key() = depth;
     child.depth = depth;
     if (theirs) {
         theirs.key() = oldDepth;
         theirs.mapped()->depth = oldDepth;
         theirs.mapped()->timelineOwned_ = false;
+        names_.add(*theirs.mapped());
         list_.objects_.insert(std::move(theirs));
     }
+    names_.add(child);
     list_.objects_.insert(std::move(mine));
     ++context_.version;
     return true;

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "swf/format/movie.h"
+#include "swf/player/child_names.h"
 #include "swf/player/display_list.h"
 #include "swf/player/frame_script.h"
 #include "swf/player/player_context.h"
@@ -136,6 +137,8 @@ class MovieClip : public TimelineControl {
     void setPlaying(bool playing);
     void updateStepping();
     void eraseChild(DisplayList::Map::iterator it);
+    // A child's name changed from `oldName` (a child no longer on the list stays out).
+    void childRenamed(DisplayObject& child, std::string_view oldName);
     void destroyTree(DisplayObject& object);
 
     PlayerContext& context_;
@@ -148,6 +151,7 @@ class MovieClip : public TimelineControl {
     int declaredFrames_;
     int nesting_;
     DisplayList list_;
+    ChildNames names_;  // list_'s children by name
     int frame_ = -1;
     bool playing_ = true;
     bool loading_ = false;
