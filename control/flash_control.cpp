@@ -580,27 +580,6 @@ bool FlashControl::eventFilter(QObject* watched, QEvent* event) {
     return MovieControl::eventFilter(watched, event);
 }
 
-void FlashControl::mousePressEvent(QMouseEvent* event) {
-    setFocus(Qt::MouseFocusReason);
-    event->accept();
-}
-
-void FlashControl::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-}
-
-void FlashControl::mouseMoveEvent(QMouseEvent* event) {
-    event->accept();
-}
-
-void FlashControl::keyPressEvent(QKeyEvent* event) {
-    event->accept();
-}
-
-void FlashControl::keyReleaseEvent(QKeyEvent* event) {
-    event->accept();
-}
-
 void FlashControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     switch (loadState()) {

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -100,8 +101,14 @@ class FlashControl : public MovieControl {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Tab and Shift+Tab belong to the movie (they move its focus), not to the window's chain.
+    bool focusNextPrevChild(bool next) override;
     // With fscommand("trapallkeys", "true") the movie keeps every key, menu shortcuts too.
     bool event(QEvent* event) override;
     // "Clear Saved Data for This Movie" (control/saved_data_menu.h).
@@ -124,6 +131,11 @@ class FlashControl : public MovieControl {
     // Drops the movie and shows the message in its place.
     void stopWithMessage(const QString& message);
     void step();
+    // Input (flash_control_input.cpp): a control pixel on the stage, in twips; one input call on
+    // the engine, guarded as a tick is, then what it changed drawn and the cursor set.
+    std::optional<QPointF> stagePoint(QPointF controlPixel) const;
+    void deliverInput(const std::function<void(swf::Player&)>& input);
+    void updateCursor();
 
     void play();
     void halt();

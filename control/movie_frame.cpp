@@ -34,7 +34,10 @@ bool MovieFrame::update(swf::Renderer& renderer, const swf::Player& player, cons
     version_ = player.version();
     image_.setDevicePixelRatio(1.0);
     const swf::Damage damage = damage_.update(player);
-    if (newView || damage.everything) {
+    const std::optional<swf::Box> focusRect = player.focusRect();
+    const bool focusMoved = focusRect != focusRect_;
+    focusRect_ = focusRect;
+    if (newView || damage.everything || focusMoved) {
         drawAll(renderer, player, quality);
     } else if (!damage.none()) {
         // Qt steps a gradient's colour along each span from where the span starts, so a span

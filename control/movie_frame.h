@@ -13,8 +13,10 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <optional>
 
 #include "swf/player/damage.h"
+#include "swf/player/drawn_extent.h"
 
 class QPainter;
 
@@ -59,6 +61,8 @@ class MovieFrame {
     DrawQuality quality_ = DrawQuality::High;
     int drawings_ = 0;
     bool redraw_ = false;
+    // Where the focus rectangle was drawn: it is no instance, so the damage never names it.
+    std::optional<swf::Box> focusRect_;
 };
 
 // Draws the player's frame onto a painter: from the kept picture when there is one.

@@ -45,6 +45,7 @@ Player::Player(std::shared_ptr<const Movie> movie, PlayerLimits limits,
     pointer_ = std::make_unique<PointerInput>(context_, levels_);
     drag_ = std::make_unique<PointerDrag>(context_);
     text_ = std::make_unique<TextInput>(context_, levels_);
+    focus_ = std::make_unique<FocusInput>(context_, levels_);
     scripts_->instanceCreated(root);
     context_.queueLoad(root);
     root_->enterFrame(0, FrameEntry::Played);
@@ -96,6 +97,7 @@ void Player::pointerMove(double x, double y) {
 void Player::pointerDown() {
     context_.beginStep();
     if (auto at = pointer_->position()) text_->press(*at);
+    focus_->hideRect();
     pointer_->press();
     context_.runPhases();
 }

@@ -22,7 +22,9 @@
 #include "swf/format/movie.h"
 #include "swf/player/cursor.h"
 #include "swf/player/display_list.h"
+#include "swf/player/focus_input.h"
 #include "swf/player/frame_script.h"
+#include "swf/player/key_input.h"
 #include "swf/player/movie_clip.h"
 #include "swf/player/player_context.h"
 #include "swf/player/pointer_drag.h"
@@ -184,6 +186,25 @@ class Player {
     // How text fields are measured (the renderer's layout); estimated without one.
     void setTextMeasurer(std::shared_ptr<TextMeasurer> measurer);
 
+    // The keyboard, by classic key code (key_input.h) and the character the key types (0 for
+    // none). Each call is a step of its own: scripts hear the key (Key listeners, clip key
+    // events), buttons whose key-press condition names it run those actions, Tab and
+    // Shift+Tab move the focus, Enter and Space press a focused button. A key held down
+    // repeats keyDown.
+    void keyDown(int code, char32_t character = 0);
+    void keyUp(int code, char32_t character = 0);
+    // Every key up, without events (the window lost the keyboard).
+    void releaseKeys() { keys_.releaseAll(); }
+    const KeyboardState& keyboard() const { return keys_; }
+
+    // The keyboard focus (focus_input.h). setFocus is Selection.setFocus's; the rectangle
+    // shows after Tab and after setFocus, and goes when the mouse is pressed.
+    DisplayObject* focus() const { return focus_->focused(); }
+    void setFocus(DisplayObject* instance, bool showRect = true);
+    std::vector<DisplayObject*> tabOrder() const { return focus_->tabOrder(); }
+    // The stage box (twips) to draw the yellow focus rectangle around, while one shows.
+    std::optional<Box> focusRect() const { return focus_->rect(); }
+
     // Movies loaded by the movie (loadMovie, loadMovieNum). A clip's content becomes the
     // movie's main timeline from its first frame: its children go, the instance keeps its
     // place, transform and name, and its characters come from the new movie's dictionary. A
@@ -218,6 +239,8 @@ class Player {
     const PlayerSounds& sounds() const { return sounds_; }
 
   private:
+    // The keyboard focus moved: a text field there gets the caret (player_keys.cpp).
+    void focusTextField();
     // Tells the script runner what an edit did to the focused field.
     void textEdited(const TextEditResult& result);
     void scrollTextByWheel(HitPoint at, int delta);
@@ -233,6 +256,8 @@ class Player {
     std::unique_ptr<PointerInput> pointer_;
     std::unique_ptr<PointerDrag> drag_;
     std::unique_ptr<TextInput> text_;
+    std::unique_ptr<FocusInput> focus_;
+    KeyboardState keys_;
     bool loop_ = true;
     // Linkage names to characters, made on first use and again when more exports arrive.
     mutable std::unordered_map<std::string, std::uint16_t> exportsExact_, exportsFolded_;

@@ -123,6 +123,16 @@ void PlayerContext::queueMouseWheel(int delta, DisplayObject* under) {
     queued_.push_back(p);
 }
 
+void PlayerContext::queueKeyEvent(KeyEvent event) {
+    queued_.push_back({{}, {}, nullptr, Kind::KeyEvent, static_cast<std::uint16_t>(event)});
+}
+
+void PlayerContext::queueFocusChange(InstanceHandle from, InstanceHandle to) {
+    Pending p{to, {}, nullptr, Kind::FocusChange};
+    p.from = from;
+    queued_.push_back(p);
+}
+
 void PlayerContext::forgetInstance(const DisplayObject& instance) {
     stepping_.erase(instance.id);
     enterFrame_.erase(instance.id);
@@ -171,6 +181,15 @@ void PlayerContext::runPhases() {
         }
         if (next.kind == Kind::MouseWheel) {
             if (scripts) scripts->mouseWheel(next.delta, registry.find(next.target));
+            continue;
+        }
+        if (next.kind == Kind::KeyEvent) {
+            if (scripts) scripts->keyEvent(static_cast<KeyEvent>(next.event));
+            continue;
+        }
+        if (next.kind == Kind::FocusChange) {
+            if (scripts)
+                scripts->focusChanged(registry.find(next.from), registry.find(next.target));
             continue;
         }
         DisplayObject* target = registry.find(next.target);

@@ -115,6 +115,9 @@ struct PlayerContext {
     void queueButtonEvent(DisplayObject& target, ButtonTransition transition);
     void queueMouseEvent(MouseEvent event);
     void queueMouseWheel(int delta, DisplayObject* under);
+    // The keyboard's and the focus's work, queued the same way.
+    void queueKeyEvent(KeyEvent event);
+    void queueFocusChange(InstanceHandle from, InstanceHandle to);
     // Whether the phases are running (a call from a script: what it adds runs in them).
     bool running() const { return runningScripts_; }
     // Runs every phase's pending work in order until none is left or the step's budget is spent.
@@ -122,7 +125,14 @@ struct PlayerContext {
     void forgetInstance(const DisplayObject& instance);
 
   private:
-    enum class Kind : std::uint8_t { Script, ButtonEvent, MouseEvent, MouseWheel };
+    enum class Kind : std::uint8_t {
+        Script,
+        ButtonEvent,
+        MouseEvent,
+        MouseWheel,
+        KeyEvent,
+        FocusChange
+    };
     struct Pending {
         InstanceHandle target;
         std::span<const std::uint8_t> actions;
@@ -131,7 +141,8 @@ struct PlayerContext {
         std::uint16_t event = 0;  // the ButtonTransition or MouseEvent
         // The movie the actions belong to: a clip whose content was replaced since skips them.
         std::uint64_t movieSerial = 0;
-        int delta = 0;  // the wheel's
+        int delta = 0;          // the wheel's
+        InstanceHandle from{};  // a focus change's other end
     };
     bool takeBudgetFor(std::deque<Pending>& queue);
 

@@ -50,6 +50,17 @@ void PointerInput::refresh() {
     update();
 }
 
+void PointerInput::click(DisplayObject& object) {
+    const InstanceHandle tracked = target_;
+    const ButtonState state = state_;
+    step(object, {ButtonState::OverDown, ButtonTransition::OverUpToOverDown});
+    step(object, {ButtonState::OverUp, ButtonTransition::OverDownToOverUp});
+    target_ = tracked;
+    state_ = state;
+    if (MovieClip* clip = object.clip(); clip && object.isButton())
+        clip->showButtonState(shownState(tracked == object.handle() ? state : ButtonState::Idle));
+}
+
 bool PointerInput::tracksAsMenu(const DisplayObject& object) const {
     return context_.scripts ? context_.scripts->tracksAsMenu(object) : false;
 }

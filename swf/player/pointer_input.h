@@ -33,6 +33,9 @@ class PointerInput {
     void leave();
     // What is under a pointer that has not moved may have changed.
     void refresh();
+    // The keyboard presses a button (Enter or Space on the focused one): its press and
+    // release run as if clicked, wherever the pointer is.
+    void click(DisplayObject& object);
 
     bool inside() const { return position_.has_value(); }
     std::optional<HitPoint> position() const { return position_; }

@@ -26,9 +26,12 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "swf/format/timeline.h"
 #include "swf/player/button_tracking.h"
+#include "swf/player/drawn_extent.h"
+#include "swf/player/key_input.h"
 
 namespace swf {
 
@@ -42,6 +45,14 @@ enum class TextEvent : std::uint8_t { Changed, Scrolled };
 
 // What the mouse does that every clip and listener hears (onMouseMove, onMouseDown...).
 enum class MouseEvent : std::uint8_t { Move, Down, Up };
+
+// How an instance takes part in the tab order (focus_input.h): whether it is a stop itself,
+// whether Tab goes on into its children, and its place when movies number their stops.
+struct TabStop {
+    bool stop = false;
+    bool children = true;
+    int index = -1;  // tabIndex; -1 when not set
+};
 
 class ScriptRunner {
   public:
@@ -103,6 +114,27 @@ class ScriptRunner {
     // A person edited or scrolled a field; called from the player's text calls, inside their
     // step (the runner may run the field's handlers and set its variable).
     virtual void textEvent(DisplayObject& field, TextEvent event) { (void)field, (void)event; }
+
+    // The keyboard (key_input.h), from the queued phase: a key went down or up; the player's
+    // keyboard() tells which and what it typed.
+    virtual void keyEvent(KeyEvent event) { (void)event; }
+
+    // Focus (focus_input.h). Buttons are tab stops; an engine adds clips and text fields and
+    // reads tabEnabled, tabChildren and tabIndex.
+    virtual TabStop tabStop(const DisplayObject& instance);
+    // Whether a focused instance shows the focus rectangle (_focusrect).
+    virtual bool showsFocusRect(const DisplayObject& instance) {
+        (void)instance;
+        return true;
+    }
+    // The instance's box on the stage, in twips, for the tab order and the focus rectangle;
+    // empty when the runner cannot measure it.
+    virtual Box stageBox(const DisplayObject& instance) {
+        (void)instance;
+        return {};
+    }
+    // From the queued phase: the focus moved (either may be null).
+    virtual void focusChanged(DisplayObject* from, DisplayObject* to) { (void)from, (void)to; }
 };
 
 // How a clip came to a frame: by playing on (including a loop back to the first frame) or by

@@ -19,6 +19,7 @@
 #include "swf/render/draw_budget.h"
 #include "swf/render/drawing_cache.h"
 #include "swf/render/filter_layer.h"
+#include "swf/render/focus_rect.h"
 #include "swf/render/image_painter.h"
 #include "swf/render/pool_thread.h"
 #include "swf/render/text_drawing.h"
@@ -452,6 +453,7 @@ void Renderer::draw(QPainter& painter, const Player& player, const QTransform& v
     painter.restore();
     for (auto& [serial, p] : impl_->loaded) p->drawn = false;
     drawDisplayList(painter, player.levels(), view, quality);
+    render::drawFocusRect(painter, player, view);
     // A loaded movie that has left the stage takes what was built from it along.
     std::erase_if(impl_->loaded, [](const auto& entry) { return !entry.second->drawn; });
 }
@@ -467,6 +469,7 @@ void Renderer::drawArea(QPainter& painter, const Player& player, const QTransfor
     impl_->redrawArea = QRectF(area);
     try {
         drawDisplayList(painter, player.levels(), view, quality);
+        render::drawFocusRect(painter, player, view);
     } catch (...) {
         impl_->redrawArea.reset();
         throw;

@@ -90,6 +90,8 @@ void installBuiltins(Vm& vm) {
     installMovieClip(vm);
     installMouse(vm);
     installSound(vm);
+    installKey(vm);
+    installSelection(vm);
     installColor(vm);
     installTextField(vm);
     installTextFormat(vm);

@@ -68,6 +68,8 @@ void installTimers(Vm& vm);
 void installPlaceholders(Vm& vm);
 void installMovieClip(Vm& vm);
 void installSound(Vm& vm);
+void installKey(Vm& vm);
+void installSelection(Vm& vm);
 // The drawing methods, on MovieClip's prototype.
 void installClipDrawing(NativeClass& movieClip);
 // setMask, blendMode, cacheAsBitmap and filters, on MovieClip's prototype.

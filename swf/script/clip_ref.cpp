@@ -110,7 +110,7 @@ Value ClipRef::getProperty(Vm& vm, ClipProperty p) {
         case ClipProperty::Quality:
             return Value::string(vm.intern(engine_.quality()));
         case ClipProperty::FocusRect:
-            return Value::boolean(true);
+            return Value::boolean(focusRect.value_or(engine_.focusRect()));
         case ClipProperty::SoundBufTime:
             return Value::number(5);
         case ClipProperty::XMouse:
@@ -204,6 +204,13 @@ void ClipRef::setProperty(Vm& vm, ClipProperty p, const Value& v) {
         case ClipProperty::HighQuality:
             engine_.setQuality(p == ClipProperty::Quality ? asciiLower(vm.toStdString(v))
                                                           : (vm.toNumber(v) >= 1 ? "high" : "low"));
+            return;
+        case ClipProperty::FocusRect:
+            // Set on a level it is the movie's setting; on anything else that instance's own.
+            if (o->parent())
+                focusRect = vm.toBoolean(v);
+            else
+                engine_.setFocusRect(vm.toBoolean(v));
             return;
         default:
             return;  // read-only, or not kept

@@ -5,6 +5,8 @@
 // Properties (_x, _alpha...) and child instances are answered from the live instance;
 // variables a script sets live on the object itself.
 
+#include <optional>
+
 #include "swf/player/display_list.h"
 #include "swf/script/clip_object.h"
 
@@ -27,6 +29,8 @@ class ClipRef : public ClipObject {
     InstanceHandle handle() const { return handle_; }
     // A registered class's constructor still to run on this instance.
     Value pendingConstructor;
+    // _focusrect set on this instance; the movie's setting otherwise.
+    std::optional<bool> focusRect;
 
     bool isLive() const override { return instance() != nullptr; }
     ClipObject* parentClip() override;

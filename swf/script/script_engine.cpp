@@ -24,6 +24,10 @@ ScriptEngine::ScriptEngine(std::shared_ptr<const Movie> movie, Settings settings
     for (const AssetName& e : movie_->exports) linkage_.emplace(e.id, e.name);
     pointer_ = std::make_unique<ClipPointer>(*this);
     pointer_->setMouse(vm_->getMember(Value::object(vm_->global()), "Mouse").objectOrNull());
+    // Key and Selection as installed: scripts may rename or replace the globals.
+    const Value global = Value::object(vm_->global());
+    key_ = vm_->getMember(global, vm_->intern("Key")).objectOrNull();
+    selection_ = vm_->getMember(global, vm_->intern("Selection")).objectOrNull();
 }
 
 ScriptEngine::~ScriptEngine() = default;
@@ -33,6 +37,8 @@ void ScriptEngine::markRoots(Tracer& t) {
     for (const Unload& u : unloads_) t.mark(u.clip);
     sounds_.trace(t);
     if (pointer_) pointer_->trace(t);
+    t.mark(key_);
+    t.mark(selection_);
 }
 
 void ScriptEngine::setQuality(std::string q) {

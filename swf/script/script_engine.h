@@ -82,6 +82,12 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     // applyFilter() doing nothing.
     void setBitmapDrawer(BitmapDrawer* drawer) { bitmapDrawer_ = drawer; }
     BitmapDrawer* bitmapDrawer() const { return bitmapDrawer_; }
+    // The movie's _focusrect (an instance may set its own).
+    bool focusRect() const { return focusRect_; }
+    void setFocusRect(bool shown) { focusRect_ = shown; }
+    // Key and Selection, once installed (their listeners hear the keyboard and the focus).
+    Object* keyObject() const { return key_; }
+    Object* selectionObject() const { return selection_; }
 
     // ScriptRunner
     void attached(Player& player) override;
@@ -103,6 +109,12 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     bool usesHandCursor(const DisplayObject& instance) override;
     bool hidesCursor() const override;
     void textEvent(DisplayObject& field, TextEvent event) override;
+    // The keyboard and the focus (engine_keys.cpp).
+    void keyEvent(KeyEvent event) override;
+    TabStop tabStop(const DisplayObject& instance) override;
+    bool showsFocusRect(const DisplayObject& instance) override;
+    swf::Box stageBox(const DisplayObject& instance) override;
+    void focusChanged(DisplayObject* from, DisplayObject* to) override;
 
   private:
     friend class ClipPointer;
@@ -129,6 +141,8 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     bool hasHandler(ClipRef& clip, String* name);
     Value classFor(const DisplayObject& instance);
     const std::shared_ptr<const Movie>& placingMovie(const DisplayObject& instance) const;
+    // The script object of an instance if one was made (none is made here).
+    ClipRef* existingClip(const DisplayObject& instance) const;
     void markRoots(Tracer& t);
     // Text fields bound to variables (text_binding.cpp): each shows its variable, and what is
     // typed into it sets the variable.
@@ -164,6 +178,9 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     ScriptSounds sounds_;
     std::unique_ptr<ClipPointer> pointer_;
     BitmapDrawer* bitmapDrawer_ = nullptr;
+    bool focusRect_ = true;
+    Object* key_ = nullptr;
+    Object* selection_ = nullptr;
 };
 
 }  // namespace swf::script
