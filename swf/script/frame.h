@@ -14,6 +14,29 @@
 namespace swf::script {
 
 struct Frame {
+    Frame() = default;
+    // A script function's call, its registers and arguments in place. Each field is set once
+    // here: a frame filled field by field after a default start is cleared as a whole first.
+    Frame(Frame* callerFrame, Function* fn, const Value& self, Object* homeObject, Value* regs,
+          std::size_t count, std::span<const Value> arguments, std::size_t base)
+        : caller(callerFrame),
+          codeRef(&fn->code),
+          code(fn->code.get()),
+          begin(fn->begin),
+          end(fn->end),
+          version(fn->code->swfVersion),
+          thisValue(self),
+          callee(fn),
+          home(homeObject),
+          target(fn->target),
+          baseTarget(fn->target),
+          scope(fn->scope),
+          pool(fn->pool),
+          registers(regs),
+          registerCount(count),
+          stackBase(base),
+          args(arguments) {}
+
     Frame* caller = nullptr;
     const std::shared_ptr<const CodeBlock>* codeRef = nullptr;  // for functions defined here
     const CodeBlock* code = nullptr;

@@ -614,6 +614,7 @@ struct Interpreter {
     Completion runTry(const std::uint8_t* data, std::size_t len, std::size_t next,
                       std::size_t& after);
     void push(const std::uint8_t* data, std::size_t len);
+    void pushValues(const std::uint8_t* data, std::size_t len, std::size_t pos);
     void binaryNumber(std::uint8_t op);
     void stringOp(std::uint8_t op);
 };
@@ -621,7 +622,39 @@ struct Interpreter {
 void Interpreter::push(const std::uint8_t* data, std::size_t len) {
     // Every value takes at least one byte: room for len values is room enough.
     if (vm.sp_ + len > vm.stack_.size()) throw ScriptAbort{ScriptAbort::Stack};
+    // Registers, pooled names and integers are most of what compiled code pushes: read them
+    // here with the frame's tables in locals, and leave any other type to pushValues.
+    Value* out = stack + vm.sp_;
+    const Value* const registers = f.registers;
+    const std::size_t registerCount = f.registerCount;
+    const Value* const pool = f.pool ? f.pool->values.data() : nullptr;
+    const std::size_t poolSize = f.pool ? f.pool->values.size() : 0;
     std::size_t pos = 0;
+    while (pos + 1 < len) {
+        const std::uint8_t type = data[pos];
+        if (type == 4) {
+            const std::uint8_t r = data[pos + 1];
+            *out++ = r < registerCount ? registers[r] : Value();
+            pos += 2;
+        } else if (type == 8) {
+            const std::size_t index = data[pos + 1];
+            *out++ = index < poolSize ? pool[index] : Value();
+            pos += 2;
+        } else if (type == 7 && pos + 5 <= len) {
+            const std::uint8_t* b = data + pos + 1;
+            const std::uint32_t bits = static_cast<std::uint32_t>(b[0]) | (b[1] << 8) |
+                                       (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+            *out++ = Value::number(static_cast<std::int32_t>(bits));
+            pos += 5;
+        } else {
+            break;
+        }
+    }
+    vm.sp_ = static_cast<std::size_t>(out - stack);
+    if (pos < len) pushValues(data, len, pos);
+}
+
+void Interpreter::pushValues(const std::uint8_t* data, std::size_t len, std::size_t pos) {
     Value* out = stack + vm.sp_;
     struct Commit {
         Interpreter& in;
@@ -630,17 +663,6 @@ void Interpreter::push(const std::uint8_t* data, std::size_t len) {
     } commit{*this, out};
     while (pos < len) {
         const std::uint8_t type = data[pos++];
-        // Registers and pooled names are most of what compiled code pushes.
-        if (type == 4 && pos < len) {
-            const std::uint8_t r = data[pos++];
-            *out++ = r < f.registerCount ? f.registers[r] : Value();
-            continue;
-        }
-        if (type == 8 && pos < len) {
-            const std::size_t index = data[pos++];
-            *out++ = f.pool && index < f.pool->values.size() ? f.pool->values[index] : Value();
-            continue;
-        }
         switch (type) {
             case 0:
                 *out++ = Value::string(readString(data, len, pos));
@@ -1555,23 +1577,20 @@ Value Vm::callScript(Function* fn, const Value& thisValue, std::span<const Value
                      Object* home, bool construct) {
     (void)construct;
     if (depth_ >= settings_.recursionLimit) throwRecursion();
-    Frame fr;
-    fr.caller = frame_;
-    fr.codeRef = &fn->code;
-    fr.code = fn->code.get();
-    fr.begin = fn->begin;
-    fr.end = fn->end;
-    fr.version = fn->code->swfVersion;
-    fr.thisValue = thisValue;
-    fr.callee = fn;
-    fr.home = home;
-    fr.target = fr.baseTarget = fn->target;
-    fr.scope = fn->scope;
-    fr.pool = fn->pool;
+    const std::size_t count = fn->isFunction2 ? std::max<std::size_t>(fn->registerCount, 1) : 4;
+    if (sp_ + args.size() > stack_.size() || registerTop_ + count > registers_.size()) {
+        throw ScriptAbort{ScriptAbort::Stack};
+    }
 
-    const std::size_t savedSp = sp_;
-    const std::size_t savedRegisters = registerTop_;
-    Frame* const savedFrame = frame_;
+    // The arguments, in order, at the top of the stack: reachable, and below the callee's
+    // own operands.
+    Value* const argsAt = stack_.data() + sp_;
+    std::copy(args.begin(), args.end(), argsAt);
+    Value* const registers = registers_.data() + registerTop_;
+    std::fill_n(registers, count, Value());
+    Frame fr(frame_, fn, thisValue, home, registers, count,
+             std::span<const Value>(argsAt, args.size()), sp_ + args.size());
+
     struct Restore {
         Vm& vm;
         std::size_t sp, registers;
@@ -1584,22 +1603,8 @@ Value Vm::callScript(Function* fn, const Value& thisValue, std::span<const Value
         }
     };
     ++depth_;
-    Restore restore{*this, savedSp, savedRegisters, savedFrame};
-
-    // The arguments, in order, at the top of the stack: reachable, and below the callee's
-    // own operands.
-    if (sp_ + args.size() > stack_.size()) throw ScriptAbort{ScriptAbort::Stack};
-    const std::size_t argsAt = sp_;
-    for (std::size_t i = 0; i < args.size(); ++i) stack_[argsAt + i] = args[i];
+    Restore restore{*this, sp_, registerTop_, frame_};
     sp_ += args.size();
-    fr.args = std::span<const Value>(stack_.data() + argsAt, args.size());
-    fr.stackBase = sp_;
-
-    const std::size_t count = fn->isFunction2 ? std::max<std::size_t>(fn->registerCount, 1) : 4;
-    if (registerTop_ + count > registers_.size()) throw ScriptAbort{ScriptAbort::Stack};
-    fr.registers = registers_.data() + registerTop_;
-    fr.registerCount = count;
-    for (std::size_t i = 0; i < count; ++i) fr.registers[i] = Value();
     registerTop_ += count;
     frame_ = &fr;
 

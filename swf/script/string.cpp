@@ -50,8 +50,7 @@ String* StringTable::intern(std::string_view text) {
     return s;
 }
 
-String* StringTable::intern(String* s) {
-    if (s->interned_) return s;
+String* StringTable::internCopy(String* s) {
     auto it = set_.find(s->view());
     if (it != set_.end()) return *it;
     adopt(s);

@@ -52,7 +52,7 @@ class StringTable {
     explicit StringTable(Heap& heap) : heap_(heap) {}
     String* intern(std::string_view text);
     // The interned string with the same text (the string itself if it is interned).
-    String* intern(String* s);
+    String* intern(String* s) { return s->interned_ ? s : internCopy(s); }
     void dropUnmarked();
     std::size_t size() const { return set_.size(); }
 
@@ -69,6 +69,7 @@ class StringTable {
         bool operator()(std::string_view a, const String* b) const { return b->view() == a; }
     };
     void adopt(String* s);
+    String* internCopy(String* s);
 
     Heap& heap_;
     std::unordered_set<String*, Hash, Equal> set_;
