@@ -40,6 +40,15 @@ Function* asFunction(const Value& v) {
 
 // ECMA's remainder; integers (the common case) without fmod.
 double modulo(double a, double b) {
+    // 32-bit integers, told apart with two conversions each (trunc may be a library call).
+    constexpr double kInt32 = 2147483648.0;
+    if (a >= -kInt32 && a < kInt32 && b >= -kInt32 && b < kInt32) {
+        const auto ia = static_cast<std::int64_t>(a), ib = static_cast<std::int64_t>(b);
+        if (static_cast<double>(ia) == a && static_cast<double>(ib) == b && ib != 0) {
+            const auto r = static_cast<double>(ia % ib);
+            return r == 0 && std::signbit(a) ? -0.0 : r;
+        }
+    }
     constexpr double kExact = 9007199254740992.0;
     if (a == std::trunc(a) && b == std::trunc(b) && std::fabs(a) < kExact &&
         std::fabs(b) < kExact && b != 0) {
@@ -358,7 +367,7 @@ struct Interpreter {
     }
 
     std::size_t argumentCount(const Value& v) {
-        const double d = vm.toNumber(v);
+        const double d = number(v);
         if (!(d > 0)) return 0;
         return d > 65535 ? 65535 : static_cast<std::size_t>(d);
     }
@@ -613,13 +622,14 @@ struct Interpreter {
     Completion run(std::size_t begin, std::size_t end);
     Completion runTry(const std::uint8_t* data, std::size_t len, std::size_t next,
                       std::size_t& after);
-    void push(const std::uint8_t* data, std::size_t len);
+    // Inlined into the loop: compiled code pushes in almost every other action.
+    [[gnu::always_inline]] inline void push(const std::uint8_t* data, std::size_t len);
     void pushValues(const std::uint8_t* data, std::size_t len, std::size_t pos);
     void binaryNumber(std::uint8_t op);
     void stringOp(std::uint8_t op);
 };
 
-void Interpreter::push(const std::uint8_t* data, std::size_t len) {
+inline void Interpreter::push(const std::uint8_t* data, std::size_t len) {
     // Every value takes at least one byte: room for len values is room enough.
     if (vm.sp_ + len > vm.stack_.size()) throw ScriptAbort{ScriptAbort::Stack};
     // Registers, pooled names and integers are most of what compiled code pushes: read them
@@ -881,19 +891,24 @@ Completion Interpreter::runTry(const std::uint8_t* data, std::size_t len, std::s
 Completion Interpreter::run(std::size_t begin, std::size_t end) {
     std::size_t pc = begin;
     Completion out;
+    // In locals: the handlers' stores through Value pointers would make the compiler read
+    // them again from the interpreter for every action.
+    Vm& machine = vm;
+    const std::uint8_t* const bytes = code;
+    const std::size_t frameEnd = f.end;
     while (pc < end) {
-        if ((++vm.ticks_ & 0x3ff) == 0) vm.checkTime();
-        if (vm.heap_.collectionDue()) vm.collectGarbage();
-        const std::uint8_t op = code[pc];
+        if ((++machine.ticks_ & 0x3ff) == 0) machine.checkTime();
+        if (machine.heap_.collectionDue()) machine.collectGarbage();
+        const std::uint8_t op = bytes[pc];
         std::size_t next = pc + 1;
         const std::uint8_t* data = nullptr;
         std::size_t len = 0;
         if (op >= 0x80) {
-            if (pc + 3 > f.end) return {Completion::End, 0};
-            len = u16(code + pc + 1);
-            data = code + pc + 3;
+            if (pc + 3 > frameEnd) return {Completion::End, 0};
+            len = u16(bytes + pc + 1);
+            data = bytes + pc + 3;
             next = pc + 3 + len;
-            if (next > f.end) return {Completion::End, 0};
+            if (next > frameEnd) return {Completion::End, 0};
         }
         switch (op) {
             case kActionEnd:
@@ -1582,14 +1597,23 @@ Value Vm::callScript(Function* fn, const Value& thisValue, std::span<const Value
         throw ScriptAbort{ScriptAbort::Stack};
     }
 
-    // The arguments, in order, at the top of the stack: reachable, and below the callee's
-    // own operands.
-    Value* const argsAt = stack_.data() + sp_;
-    std::copy(args.begin(), args.end(), argsAt);
+    // The arguments, in order, on the stack: reachable, and below the callee's own operands.
+    // A call action's operands are there already; others are copied to the top.
+    const auto address = [](const Value* v) { return reinterpret_cast<std::uintptr_t>(v); };
+    const bool onStack = address(args.data()) >= address(stack_.data()) &&
+                         address(args.data() + args.size()) <= address(stack_.data() + sp_);
+    const Value* argsAt = args.data();
+    std::size_t pushed = 0;
+    if (!onStack) {
+        Value* const top = stack_.data() + sp_;
+        for (std::size_t i = 0; i < args.size(); ++i) top[i] = args[i];
+        argsAt = top;
+        pushed = args.size();
+    }
     Value* const registers = registers_.data() + registerTop_;
     std::fill_n(registers, count, Value());
     Frame fr(frame_, fn, thisValue, home, registers, count,
-             std::span<const Value>(argsAt, args.size()), sp_ + args.size());
+             std::span<const Value>(argsAt, args.size()), sp_ + pushed);
 
     struct Restore {
         Vm& vm;
@@ -1604,7 +1628,7 @@ Value Vm::callScript(Function* fn, const Value& thisValue, std::span<const Value
     };
     ++depth_;
     Restore restore{*this, sp_, registerTop_, frame_};
-    sp_ += args.size();
+    sp_ += pushed;
     registerTop_ += count;
     frame_ = &fr;
 

@@ -10,9 +10,6 @@ namespace swf::script {
 
 namespace {
 
-// Prototype chains longer than this are taken as cycles (or hostile) and cut.
-constexpr int kMaxChain = 256;
-
 Function* asFunction(const Value& v) {
     Object* o = v.objectOrNull();
     return o && o->objectClass() == ObjectClass::Function ? static_cast<Function*>(o) : nullptr;
@@ -20,9 +17,9 @@ Function* asFunction(const Value& v) {
 
 }  // namespace
 
-bool Vm::lookup(Object* o, String* key, const Value& thisValue, Value& out, Object** foundIn) {
-    int depth = 0;
-    for (Object* p = o; p && depth < kMaxChain; p = p->proto(), ++depth) {
+bool Vm::lookupFrom(Object* from, int depth, String* key, const Value& thisValue, Value& out,
+                    Object** foundIn) {
+    for (Object* p = from; p && depth < kMaxChain; p = p->proto(), ++depth) {
         if (p->hasSpecial() && p->getSpecial(*this, key, out)) {
             if (foundIn) *foundIn = p;
             return true;
@@ -82,7 +79,7 @@ Value Vm::getMember(const Value& object, String* name) {
     return Value();
 }
 
-Value Vm::getMember(const Value& object, const Value& name) {
+Value Vm::getMemberByValue(const Value& object, const Value& name) {
     if (name.isNumber()) {
         if (Object* o = object.objectOrNull(); o && o->objectClass() == ObjectClass::Array) {
             const double d = name.asNumber();
@@ -159,7 +156,7 @@ bool Vm::setMember(Object* o, String* name, const Value& value) {
     return true;
 }
 
-void Vm::setMember(Object* o, const Value& name, const Value& value) {
+void Vm::setMemberByValue(Object* o, const Value& name, const Value& value) {
     if (name.isNumber() && o->objectClass() == ObjectClass::Array) {
         const double d = name.asNumber();
         if (d >= 0 && d < 4294967295.0 && d == static_cast<double>(static_cast<std::uint32_t>(d)) &&

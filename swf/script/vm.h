@@ -155,10 +155,17 @@ class Vm {
     // Properties by name (an interned string as written; matched by key()): the prototype
     // chain, getters, __resolve and watchers as scripts see them.
     Value getMember(const Value& object, String* name);
-    Value getMember(const Value& object, const Value& name);
+    Value getMember(const Value& object, const Value& name) {
+        Value out;
+        if (name.isString() && findPlain(object.objectOrNull(), name.asString(), out)) return out;
+        return getMemberByValue(object, name);
+    }
     // False when a read-only property kept its value.
     bool setMember(Object* object, String* name, const Value& value);
-    void setMember(Object* object, const Value& name, const Value& value);
+    void setMember(Object* object, const Value& name, const Value& value) {
+        if (name.isString() && setPlain(object, name.asString(), value)) return;
+        setMemberByValue(object, name, value);
+    }
     bool deleteMember(Object* object, String* name);
     // Own or inherited, getters and specials included.
     bool hasProperty(Object* object, String* name);
@@ -167,7 +174,22 @@ class Vm {
     void defineOwn(Object* object, String* name, const Value& value, std::uint8_t flags = 0);
     // Finds a lookup key on the chain from o; getters run with thisValue. foundIn (if given)
     // gets the object on the chain that had it.
-    bool lookup(Object* o, String* key, const Value& thisValue, Value& out, Object** foundIn);
+    bool lookup(Object* o, String* key, const Value& thisValue, Value& out, Object** foundIn) {
+        // Plain properties here; objects answering names themselves and getters further on.
+        int depth = 0;
+        for (Object* p = o; p && depth < kMaxChain; p = p->proto(), ++depth) {
+            if (p->hasSpecial()) return lookupFrom(p, depth, key, thisValue, out, foundIn);
+            if (Property* prop = p->properties().find(key)) {
+                if (prop->flags & kAccessor) {
+                    return lookupFrom(p, depth, key, thisValue, out, foundIn);
+                }
+                if (foundIn) *foundIn = p;
+                out = prop->value;
+                return true;
+            }
+        }
+        return false;
+    }
     // Names for..in visits: own and inherited enumerable, nearest first, each once.
     std::vector<String*> enumerate(Object* object);
     Value getMember(const Value& object, std::string_view name) {
@@ -276,8 +298,42 @@ class Vm {
     // Call depth now (for the recursion limit) and the frames running.
     int depth() const { return depth_; }
 
+    // Prototype chains longer than this are taken as cycles (or hostile) and cut.
+    static constexpr int kMaxChain = 256;
+
   private:
     friend struct Interpreter;
+    // The short paths of member access, for plain properties found (or set) under an interned
+    // name on objects that answer no names themselves; false leaves the full rules to the
+    // caller, nothing done.
+    bool findPlain(Object* o, String* name, Value& out) {
+        if (!o || !name->interned()) return false;
+        String* k = keyOf(name);
+        if (k == names_.proto) return false;
+        int depth = 0;
+        for (Object* p = o; p && depth < kMaxChain; p = p->proto(), ++depth) {
+            if (p->hasSpecial()) return false;
+            if (Property* prop = p->properties().find(k)) {
+                if (prop->flags & kAccessor) return false;
+                out = prop->value;
+                return true;
+            }
+        }
+        return false;  // __resolve may answer
+    }
+    bool setPlain(Object* o, String* name, const Value& value) {
+        if (!name->interned() || o->hasSpecial() || o->watches()) return false;
+        String* k = keyOf(name);
+        if (k == names_.proto) return false;
+        Property* own = o->properties().find(k);
+        if (!own || (own->flags & (kReadOnly | kAccessor))) return false;
+        own->value = value;
+        return true;
+    }
+    Value getMemberByValue(const Value& object, const Value& name);
+    void setMemberByValue(Object* object, const Value& name, const Value& value);
+    bool lookupFrom(Object* from, int depth, String* key, const Value& thisValue, Value& out,
+                    Object** foundIn);
     void markRoots(Tracer& t);
     bool implements(Object* ifaceCtor, Object* proto, int depth);
     [[noreturn]] void throwRecursion();
