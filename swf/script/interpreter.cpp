@@ -1246,6 +1246,12 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
                     const Value v = available() > 0 ? at(0) : Value();
                     if (data[0] < f.registerCount) f.registers[data[0]] = v;
                 }
+                // Compiled assignments store a value and drop it at once: that pop runs here.
+                // Nothing was made since the loop's last look at the heap.
+                if (next < end && bytes[next] == kActionPop) {
+                    pop();
+                    ++next;
+                }
                 break;
             case kActionDelete: {
                 ensure(2);
