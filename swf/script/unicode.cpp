@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "swf/player/text_field.h"
+
 namespace swf::script {
 
 namespace {
@@ -39,20 +41,9 @@ std::size_t utf16Length(std::string_view utf8) {
     return n;
 }
 
+// The player's text fields convert the same way; one conversion serves both.
 std::u16string toUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = decode(utf8, i);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xd800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xdc00 + (c & 0x3ff)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return out;
+    return utf8ToUtf16(utf8);
 }
 
 void appendCodePoint(std::string& out, char32_t c) {
@@ -74,20 +65,7 @@ void appendCodePoint(std::string& out, char32_t c) {
 }
 
 std::string fromUtf16(std::u16string_view units) {
-    std::string out;
-    out.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xd800 && c < 0xdc00 && i + 1 < units.size() && units[i + 1] >= 0xdc00 &&
-            units[i + 1] < 0xe000) {
-            c = 0x10000 + ((c - 0xd800) << 10) + (units[i + 1] - 0xdc00);
-            ++i;
-        } else if (c >= 0xd800 && c < 0xe000) {
-            c = 0xfffd;
-        }
-        appendCodePoint(out, c);
-    }
-    return out;
+    return utf16ToUtf8(units);
 }
 
 std::string fromWindows1252(std::string_view bytes) {
