@@ -6,7 +6,20 @@
 namespace swf::render {
 namespace {
 
-TextAlign alignOf(swf::TextAlign a) {
+ParagraphFormat formatOf(const EditTextDefinition& field) {
+    ParagraphFormat f;
+    if (!field.hasLayout) return f;
+    f.align = textAlignOf(field.align);
+    f.leftMargin = field.leftMargin;
+    f.rightMargin = field.rightMargin;
+    f.indent = field.indent;
+    f.leading = field.leading;
+    return f;
+}
+
+}  // namespace
+
+TextAlign textAlignOf(swf::TextAlign a) {
     switch (a) {
         case swf::TextAlign::Right:
             return TextAlign::Right;
@@ -18,19 +31,6 @@ TextAlign alignOf(swf::TextAlign a) {
             return TextAlign::Left;
     }
 }
-
-ParagraphFormat formatOf(const EditTextDefinition& field) {
-    ParagraphFormat f;
-    if (!field.hasLayout) return f;
-    f.align = alignOf(field.align);
-    f.leftMargin = field.leftMargin;
-    f.rightMargin = field.rightMargin;
-    f.indent = field.indent;
-    f.leading = field.leading;
-    return f;
-}
-
-}  // namespace
 
 StyledText editTextContent(const EditTextDefinition& field, const TextStyle& base) {
     QString text = field.initialText ? QString::fromStdString(*field.initialText) : QString();

@@ -26,6 +26,8 @@ struct EditTextDisplay {
 // The styled text of a field's initial text, and the options to lay it out with.
 StyledText editTextContent(const EditTextDefinition& field, const TextStyle& base);
 EditTextDisplay prepareEditText(const EditTextDefinition& field, FontLibrary& fonts);
+// A field's alignment as the paragraph layout names it.
+TextAlign textAlignOf(swf::TextAlign align);
 
 // Draws with the painter's current transform mapping the field's twips to the device.
 void paintEditTextDisplay(QPainter& painter, const EditTextDisplay& field,

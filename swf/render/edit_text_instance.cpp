@@ -11,19 +11,6 @@ namespace swf::render {
 
 namespace {
 
-TextAlign alignOf(swf::TextAlign a) {
-    switch (a) {
-        case swf::TextAlign::Right:
-            return TextAlign::Right;
-        case swf::TextAlign::Center:
-            return TextAlign::Center;
-        case swf::TextAlign::Justify:
-            return TextAlign::Justify;
-        default:
-            return TextAlign::Left;
-    }
-}
-
 TextStyle styleOf(const TextFormat& f) {
     TextStyle s;
     s.face = QString::fromStdString(f.font);
@@ -40,7 +27,7 @@ TextStyle styleOf(const TextFormat& f) {
 
 ParagraphFormat paragraphOf(const TextFormat& f) {
     ParagraphFormat p;
-    p.align = alignOf(f.align);
+    p.align = textAlignOf(f.align);
     p.leftMargin = f.leftMargin;
     p.rightMargin = f.rightMargin;
     p.indent = f.indent;
