@@ -489,6 +489,9 @@ bool MovieClip::remove(DisplayObject& child) {
 
 bool MovieClip::swapDepths(DisplayObject& child, int depth) {
     if (child.parent_ != &owner_ || !validDepth(depth)) return false;
+    // A child that a script still holds after its removal keeps its parent but has left the list.
+    const auto placed = list_.objects_.find(child.depth);
+    if (placed == list_.objects_.end() || placed->second.get() != &child) return false;
     child.timelineOwned_ = false;
     if (depth == child.depth) return true;
     const int oldDepth = child.depth;

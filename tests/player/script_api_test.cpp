@@ -227,6 +227,40 @@ TEST(ScriptInstances, SwappingTwoExchangesTheirDepths) {
     EXPECT_FALSE(root.swapDepths(*made, kMaxDepth + 1));
 }
 
+// An observer told of a removal sees the instance after it has left its parent's list; a swap
+// asked for then must refuse rather than move an entry that is not there.
+class SwapOnRemoval : public MediaObserver {
+  public:
+    explicit SwapOnRemoval(MovieClip& root) : root_(root) {}
+    void instanceRemoved(const DisplayObject& instance) override {
+        if (instance.name != "leaving") return;
+        answered = root_.swapDepths(const_cast<DisplayObject&>(instance), kScriptDepth + 3);
+        asked = true;
+    }
+    bool asked = false;
+    bool answered = true;
+
+  private:
+    MovieClip& root_;
+};
+
+TEST(ScriptInstances, SwappingAChildThatHasLeftTheListIsRefused) {
+    MovieBuilder m;
+    addFrame(m, {rectShapeTag(kSquare, 200, 200), placeTag(1, kSquare)});
+    auto player = playerOf(m);
+    MovieClip& root = player->root();
+    SwapOnRemoval observer(root);
+    player->addMediaObserver(&observer);
+    DisplayObject* leaving = root.createEmptyClip("leaving", kScriptDepth);
+    ASSERT_NE(leaving, nullptr);
+    ASSERT_TRUE(root.remove(*leaving));
+    EXPECT_TRUE(observer.asked);
+    EXPECT_FALSE(observer.answered);
+    EXPECT_EQ(root.childAt(kScriptDepth), nullptr);
+    EXPECT_EQ(root.childAt(kScriptDepth + 3), nullptr);
+    EXPECT_NE(root.childAt(1), nullptr);
+}
+
 TEST(ScriptInstances, AttachDuplicateAndLookUp) {
     MovieBuilder m = threeFrames();
     auto player = playerOf(m);
