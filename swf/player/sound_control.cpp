@@ -57,6 +57,11 @@ void PlayerSounds::stop(const DisplayObject* owner, std::optional<std::uint16_t>
     if (control_) control_->stopSounds(owner, soundId);
 }
 
+void PlayerSounds::stopVoice(std::uint64_t voice) {
+    std::erase_if(waiting_, [&](const Waiting& w) { return w.voice == voice; });
+    if (control_) control_->stopVoice(voice);
+}
+
 void PlayerSounds::stopAll() {
     waiting_.clear();
     if (control_) control_->stopAll();

@@ -54,6 +54,8 @@ class SoundControl {
     // Stops the event sounds of `owner`'s clip tree (every one when null), only those of
     // `soundId` when given.
     virtual void stopSounds(const DisplayObject* owner, std::optional<std::uint16_t> soundId) = 0;
+    // Stops one voice, whatever its owner.
+    virtual void stopVoice(std::uint64_t voice) = 0;
     // stopAllSounds: every sound of the movie ends, streams too (they start again where their
     // clips play on).
     virtual void stopAll() = 0;
@@ -79,6 +81,7 @@ class PlayerSounds {
     // Returns the voice's id (0 when nothing can start it).
     std::uint64_t start(const DisplayObject* owner, const SoundStart& start);
     void stop(const DisplayObject* owner, std::optional<std::uint16_t> soundId);
+    void stopVoice(std::uint64_t voice);
     void stopAll();
     std::optional<double> positionMs(std::uint64_t voice) const;
     std::vector<std::uint64_t> takeFinished();

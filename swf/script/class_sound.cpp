@@ -261,6 +261,9 @@ Value loadSound(Vm& vm, const CallArgs& a) {
     if (!s || !s->owner(owner)) return Value();
     const std::string url = stringArg(vm, a, 0);
     const bool streaming = vm.toBoolean(a[1]);
+    // The stream this object was playing gives way to the new file, as a jukebox switching
+    // tracks expects; event sounds it started play on.
+    if (s->voice && s->file && s->file->streaming) s->player()->sounds().stopVoice(s->voice);
     s->soundId.reset();
     s->durationMs = 0;
     s->voice = 0;

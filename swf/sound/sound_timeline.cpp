@@ -142,6 +142,10 @@ void SoundTimeline::stopSounds(const DisplayObject* owner, std::optional<std::ui
     });
 }
 
+void SoundTimeline::stopVoice(std::uint64_t voice) {
+    if (voices_.erase(voice)) sound_->stopVoice(voice);
+}
+
 void SoundTimeline::transformsChanged() {
     for (auto& [id, v] : voices_) {
         if (v.owner && !player_.find(v.owner)) continue;  // its clip has gone: as it was

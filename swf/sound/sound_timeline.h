@@ -59,6 +59,7 @@ class SoundTimeline final : public MediaObserver, public SoundControl {
     void startSound(std::uint64_t voice, const DisplayObject* owner,
                     const SoundStart& start) override;
     void stopSounds(const DisplayObject* owner, std::optional<std::uint16_t> soundId) override;
+    void stopVoice(std::uint64_t voice) override;
     void transformsChanged() override;
     std::optional<double> positionMs(std::uint64_t voice) const override;
     std::vector<std::uint64_t> takeFinished() override;

@@ -231,6 +231,37 @@ TEST(MovieSoundFiles, AStreamingFileFromTheWebIsHeardWhileItDownloads) {
     EXPECT_NEAR(double(loud), durationOf(file) * 44.1, 2500);
 }
 
+TEST(MovieSoundFiles, ASecondStreamingLoadOnTheSameSoundReplacesTheFirst) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("long.mp3"), swf::testing::mp3File(440, 3.0));
+    const Bytes next = swf::testing::mp3File(880, 0.5);
+    writeFile(dir.filePath("next.mp3"), next);
+    // The first track plays for ten frames (half a second), then the same object switches.
+    const Bytes movie = movieRunning(R"(
+        var s = new Sound();
+        s.onSoundComplete = function() { trace("complete"); };
+        s.loadSound("long.mp3", true);
+        var frames = 0;
+        _root.onEnterFrame = function() {
+            frames = frames + 1;
+            if (frames == 10) { trace("switch"); s.loadSound("next.mp3", true); }
+        };
+    )");
+    writeFile(dir.filePath("movie.swf"), movie);
+    Stage stage(dir.filePath("movie.swf"), movie);
+
+    ASSERT_TRUE(stage.playUntil([&] { return stage.traced("complete"); }, 20))
+        << ::testing::PrintToString(stage.host.lines);
+    const std::size_t switchedAt = std::size_t(stage.tracedAt("switch")) * kTick;
+    const auto heard = swf::testing::audibleSpan(stage.sound);
+    EXPECT_LT(heard.begin, switchedAt);
+    // Only the second track after the switch: the sound ends with it, long before the first
+    // track would have.
+    EXPECT_NEAR(double(heard.end), double(switchedAt) + durationOf(next) * 44.1, 4 * kTick);
+    EXPECT_NEAR(swf::testing::medianHz(stage.sound, 0, switchedAt + 3000, heard.end - 2000), 880,
+                5);
+}
+
 TEST(MovieSoundFiles, AWebMovieLoadsNoFileAndNoOtherHostWithoutItsPolicy) {
     host::testing::ensureQtApplication();
     QTemporaryDir dir;
