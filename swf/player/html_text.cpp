@@ -242,6 +242,25 @@ class Reader {
         }
     }
 
+    void image(const Tag& tag) {
+        const std::string* src = tag.attribute("src");
+        if (!src || src->empty() || out_.images.size() >= options_.maxImages) return;
+        TextImage img;
+        img.position = out_.text.size();
+        img.src = *src;
+        if (const std::string* id = tag.attribute("id")) img.id = *id;
+        auto twips = [&](const char* name, double& into) {
+            if (const std::string* v = tag.attribute(name))
+                if (auto d = number(*v)) into = std::clamp(*d, 0.0, 2880.0) * 20;
+        };
+        twips("width", img.width);
+        twips("height", img.height);
+        twips("hspace", img.hspace);
+        twips("vspace", img.vspace);
+        if (const std::string* a = tag.attribute("align")) img.right = lowered(*a) == "right";
+        out_.images.push_back(std::move(img));
+    }
+
     void applyStyle(TextFormat& f, const Tag& tag) {
         if (!options_.styles) return;
         if (auto c = options_.styles(tag.name)) c->applyTo(f);
@@ -268,7 +287,10 @@ class Reader {
             breakParagraph();
             return;
         }
-        if (n == "img") return;
+        if (n == "img") {
+            image(tag);
+            return;
+        }
         const bool known = n == "p" || n == "b" || n == "i" || n == "u" || n == "font" ||
                            n == "a" || n == "li" || n == "span" || n == "textformat";
         if (!known) {

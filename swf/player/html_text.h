@@ -3,7 +3,8 @@
 // The HTML of text fields, as the classic player reads and writes it: p (align, class), br,
 // b, i, u, font (face, size, color, letterSpacing, kerning), a (href, target), li, span
 // (class), textformat (leftMargin, rightMargin, indent, blockIndent, leading, tabStops), img
-// (skipped) and the entities. Broken markup never fails: unknown tags are skipped, stray
+// (src, id, width, height, align, hspace, vspace: it takes no place in the text) and the
+// entities. Broken markup never fails: unknown tags are skipped, stray
 // closing tags ignored, an unterminated tag reads as text, nesting and output are bounded.
 
 #include <string>
@@ -17,6 +18,7 @@ namespace swf {
 struct HtmlText {
     std::u16string text;
     std::vector<TextField::Run> runs;
+    std::vector<TextImage> images;
 };
 
 struct HtmlReadOptions {
@@ -24,6 +26,7 @@ struct HtmlReadOptions {
     TextField::StyleLookup styles;
     std::size_t maxText = kMaxFieldText;
     std::size_t maxRuns = kMaxFormatRuns;
+    std::size_t maxImages = kMaxFieldImages;
     int maxDepth = 32;
 };
 

@@ -353,6 +353,7 @@ DisplayObject* MovieClip::adopt(int depth, const Placement& placement, const Def
             object, *field, font ? font->name : std::string(), movie_->header.version);
     }
     if (context_.scripts) context_.scripts->instanceCreated(object);
+    if (object.text_) object.text_->showImages();
     if (object.isSprite() && object.clip_) context_.queueLoad(object);
     if (hasEnterFrameHandler(object.clipActions)) object.setWantsEnterFrame(true);
     if (MovieClip* clip = object.clip_.get()) {
@@ -477,6 +478,34 @@ DisplayObject* MovieClip::duplicate(const DisplayObject& source, std::string_vie
     DisplayObject* copy = adopt(depth, p, definition, false, std::move(own));
     if (copy) copy->scriptSet_ = scriptSet;
     return copy;
+}
+
+void MovieClip::makeFieldImages(DisplayObject& field) {
+    if (field.parent_ != &owner_ || !field.text_) return;
+    const std::vector<TextImage>& images = field.text_->images();
+    if (!field.clip_) {
+        if (images.empty()) return;
+        if (nesting_ + 1 >= context_.limits.maxNesting) {
+            ++context_.warnings.clipsTooDeep;
+            return;
+        }
+        field.clip_ = std::make_unique<MovieClip>(context_, field, nullptr, 1, nesting_ + 1, movie_,
+                                                  movieSerial_);
+    }
+    MovieClip& holders = *field.clip_;
+    while (!holders.list_.objects_.empty()) holders.eraseChild(holders.list_.objects_.begin());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const TextImage& image = images[i];
+        const std::string name =
+            image.id.empty() ? "instance" + std::to_string(context_.nextInstanceId) : image.id;
+        DisplayObject* holder =
+            holders.createEmptyClip(name, kScriptDepthOffset + static_cast<int>(i));
+        if (!holder || !holder->clip_) break;
+        if (auto symbol = exportedCharacter(image.src, false))
+            holder->clip_->attach(*symbol, "", kScriptDepthOffset);
+        else if (context_.scripts)
+            context_.scripts->loadImage(*holder, image.src);
+    }
 }
 
 bool MovieClip::remove(DisplayObject& child) {

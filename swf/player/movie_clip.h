@@ -109,6 +109,11 @@ class MovieClip : public TimelineControl {
     // A copy of `source` (a child of this clip): same character, transform, clip events,
     // starting at its first frame.
     DisplayObject* duplicate(const DisplayObject& source, std::string_view name, int depth);
+    // The clips inside a text field child that show its HTML's images (TextField::images), made
+    // again from the field's list: one empty clip per image at kScriptDepthOffset + its index,
+    // named by its id, holding the symbol its src names by linkage, or what the script engine
+    // loads into it from there.
+    void makeFieldImages(DisplayObject& field);
     // Removes a child a script may remove (at kRemovableDepthFirst..kRemovableDepthLast).
     bool remove(DisplayObject& child);
     // Moves a child to `depth`, swapping with what is there; both become the script's.

@@ -76,6 +76,9 @@ class ScriptRunner {
     // runQueued. The instance is whole during the call; a removed one's handle finds nothing
     // once the call returns. Clip event handlers of a placement are in instance.clipActions.
     virtual void instanceCreated(DisplayObject& instance) { (void)instance; }
+    // An image of a text field's HTML names no symbol: the engine loads `url` into the clip
+    // made to show it, as loadMovie would (the loading rules apply), once the call returns.
+    virtual void loadImage(DisplayObject& holder, std::string_view url) { (void)holder, (void)url; }
     virtual void instanceRemoved(DisplayObject& instance) { (void)instance; }
     // A movie was loaded into the clip, or unloaded from it: what scripts kept on the clip
     // belonged to the old content. Called before the new first frame is built.

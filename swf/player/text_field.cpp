@@ -4,6 +4,7 @@
 
 #include "swf/player/display_list.h"
 #include "swf/player/html_text.h"
+#include "swf/player/movie_clip.h"
 #include "swf/player/player_context.h"
 
 namespace swf {
@@ -86,6 +87,7 @@ void TextField::setText(std::u16string_view text) {
     caret_ = anchor_ = text_.size();
     clampState();
     changed();
+    setImages({});
 }
 
 void TextField::setHtmlText(std::string_view html) {
@@ -96,9 +98,85 @@ void TextField::setHtmlText(std::string_view html) {
     std::swap(text_, read.text);
     std::swap(runs_, read.runs);
     mergeRuns();
-    if (text_ == read.text && runs_ == read.runs) return;
+    if (text_ == read.text && runs_ == read.runs && images_ == read.images) return;
     caret_ = anchor_ = text_.size();
     changed();
+    setImages(std::move(read.images));
+}
+
+void TextField::setImages(std::vector<TextImage> images) {
+    if (images == images_) {
+        placeImages();  // the text around them changed
+        return;
+    }
+    images_ = std::move(images);
+    changed();
+    if (imagesShown_) showImages();
+}
+
+void TextField::showImages() {
+    imagesShown_ = true;
+    DisplayObject* parent = owner_.parent();
+    if (MovieClip* holder = parent ? parent->clip() : nullptr) holder->makeFieldImages(owner_);
+    ++version_;  // the images' own sizes take part in the layout
+    placeImages();
+}
+
+namespace {
+
+// The size of what an image's clip shows when its definition tells it (a shape, a bitmap).
+std::optional<std::pair<double, double>> ownSize(const DisplayObject& holder) {
+    const DisplayList* inside = holder.children();
+    if (!inside || inside->empty()) return std::nullopt;
+    const DisplayObject& shown = *inside->begin();
+    if (const auto* shape = shown.as<ShapeDefinition>())
+        return std::pair<double, double>(shape->bounds.width(), shape->bounds.height());
+    if (const auto* bitmap = shown.as<BitmapDefinition>())
+        return std::pair<double, double>(bitmap->width * 20.0, bitmap->height * 20.0);
+    return std::nullopt;
+}
+
+const DisplayObject* imageClip(const DisplayObject& field, std::size_t index) {
+    const DisplayList* holders = field.children();
+    return holders ? holders->at(kScriptDepthOffset + static_cast<int>(index)) : nullptr;
+}
+
+}  // namespace
+
+std::pair<double, double> TextField::imageSize(std::size_t index) const {
+    if (index >= images_.size()) return {0, 0};
+    const TextImage& image = images_[index];
+    std::pair<double, double> size{image.width, image.height};
+    const DisplayObject* holder = imageClip(owner_, index);
+    if (auto own = holder ? ownSize(*holder) : std::nullopt) {
+        // One side given keeps the image's proportions.
+        if (size.first <= 0 && size.second <= 0)
+            size = *own;
+        else if (size.first <= 0 && own->second > 0)
+            size.first = own->first * size.second / own->second;
+        else if (size.second <= 0 && own->first > 0)
+            size.second = own->second * size.first / own->first;
+    }
+    return size;
+}
+
+void TextField::placeImages() {
+    if (!imagesShown_ || !owner_.clip()) return;
+    const TextFieldMetrics& m = metrics();
+    const std::size_t first = static_cast<std::size_t>(std::max(0, scroll_ - 1));
+    const double dy = first < m.lines.size() ? m.lines[first].top - m.lines.front().top : 0;
+    for (std::size_t i = 0; i < images_.size() && i < m.images.size(); ++i) {
+        auto* holder = const_cast<DisplayObject*>(imageClip(owner_, i));
+        if (!holder) continue;
+        Matrix place = holder->matrix;
+        place.translateX = static_cast<std::int32_t>(m.images[i].xMin - hscroll_);
+        place.translateY = static_cast<std::int32_t>(m.images[i].yMin - dy);
+        const auto own = ownSize(*holder);
+        const auto [w, h] = imageSize(i);
+        place.scaleX = own && own->first > 0 ? w / own->first : 1;
+        place.scaleY = own && own->second > 0 ? h / own->second : 1;
+        if (!(place == holder->matrix)) holder->setMatrix(place);
+    }
 }
 
 std::string TextField::htmlText() const {
@@ -243,6 +321,7 @@ void TextField::setBounds(const Rect& bounds) {
     if (bounds == bounds_) return;
     bounds_ = bounds;
     changed();
+    placeImages();
 }
 
 Rect TextField::bounds() const {
@@ -307,6 +386,7 @@ bool TextField::setScroll(int line) {
     if (s == scroll_) return false;
     scroll_ = s;
     changed();
+    placeImages();
     return true;
 }
 
@@ -315,6 +395,7 @@ bool TextField::setHScroll(double twips) {
     if (h == hscroll_) return false;
     hscroll_ = h;
     changed();
+    placeImages();
     return true;
 }
 

@@ -37,6 +37,20 @@ inline constexpr std::size_t kMaxFormatRuns = 8192;
 
 enum class TextAutoSize : std::uint8_t { None, Left, Center, Right };
 
+// An image an <img> tag puts in a field: shown by a clip inside the field (named by `id`),
+// beside which the text flows. `position` is where the tag stood in the text; sizes are twips
+// (width and height 0 when the tag gives none: the image's own size then).
+struct TextImage {
+    std::size_t position = 0;
+    std::string src, id;
+    double width = 0, height = 0;
+    bool right = false;  // align="right"; otherwise at the left margin
+    double hspace = 160, vspace = 160;
+    bool operator==(const TextImage&) const = default;
+};
+// Images a field holds at most; later tags are read as nothing.
+inline constexpr std::size_t kMaxFieldImages = 64;
+
 // One laid-out line: the text [begin, end) it shows (its paragraph break excluded), its box
 // in field twips before scrolling, and the x of every caret position on it (end - begin + 1).
 struct TextLineMetrics {
@@ -50,6 +64,8 @@ struct TextFieldMetrics {
     std::vector<TextLineMetrics> lines;
     double textWidth = 0, textHeight = 0;  // twips, as textWidth and textHeight report them
     Rect bounds;                           // the field's bounds after auto-sizing
+    // Where each of the field's images sits (its own box, in field twips before scrolling).
+    std::vector<Rect> images;
 };
 
 class TextMeasurer {
@@ -103,6 +119,13 @@ class TextField {
     // HTML replacing all (html_text.h).
     void setHtmlText(std::string_view html);
     std::string htmlText() const;
+    // The images the HTML put in, in the order of their tags, and the size each shows at
+    // (its tag's, else what it holds; 0 by 0 when neither tells).
+    const std::vector<TextImage>& images() const { return images_; }
+    std::pair<double, double> imageSize(std::size_t index) const;
+    // The clips showing the images are made once the field is on stage (by the clip that
+    // holds it), and follow each change of the images, of the layout and of scrolling.
+    void showImages();
     // Replaces [begin, end) (clamped) with plain text in the format at `begin` (the new-text
     // format for an empty field); returns where the new text ends.
     std::size_t replace(std::size_t begin, std::size_t end, std::u16string_view with);
@@ -178,6 +201,8 @@ class TextField {
     std::size_t runIndexAt(std::size_t index) const;
     void splitAt(std::size_t index);
     void mergeRuns();
+    void setImages(std::vector<TextImage> images);
+    void placeImages();
 
     DisplayObject& owner_;
     std::u16string text_;
@@ -189,6 +214,8 @@ class TextField {
     std::optional<std::uint16_t> definitionFont_;
     bool useOutlines_ = false;
     StyleLookup styleSheet_;
+    std::vector<TextImage> images_;
+    bool imagesShown_ = false;
 
     int scroll_ = 1;
     double hscroll_ = 0;

@@ -72,6 +72,18 @@ TextFieldMetrics estimateTextMetrics(const TextField& field) {
         }
     }
     m.textHeight = top - (set.yMin + kTextFieldGutter);
+    // Images stand at the field's margins from the line their tag is on; the text is not
+    // moved aside for them here.
+    for (std::size_t i = 0; i < field.images().size(); ++i) {
+        const TextImage& image = field.images()[i];
+        const auto [w, h] = field.imageSize(i);
+        double y = set.yMin + kTextFieldGutter;
+        for (const TextLineMetrics& line : m.lines)
+            if (line.begin <= image.position) y = line.top;
+        const double x = image.right ? right - image.hspace - w : left + image.hspace;
+        auto t = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -2e9, 2e9)); };
+        m.images.push_back(Rect{t(x), t(x + w), t(y + image.vspace), t(y + image.vspace + h)});
+    }
     m.bounds = set;
     if (s.autoSize != TextAutoSize::None) {
         m.bounds.yMax = set.yMin + static_cast<std::int32_t>(m.textHeight + 2 * kTextFieldGutter);

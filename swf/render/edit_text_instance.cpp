@@ -91,6 +91,12 @@ EditTextDisplay prepareTextField(const TextField& field, FontLibrary& fonts) {
     options.baseStyle = base;
     options.allLines = true;
     options.embeddedFonts = s.embedFonts;
+    for (std::size_t i = 0; i < field.images().size(); ++i) {
+        const TextImage& image = field.images()[i];
+        const auto [width, height] = field.imageSize(i);
+        options.floats.push_back({static_cast<qsizetype>(image.position), width, height,
+                                  image.right, image.hspace, image.vspace});
+    }
     options.findFont = [&](const TextStyle& st) -> const EmbeddedFont* {
         if (fieldFont && st.face.compare(fieldFont->name(), Qt::CaseInsensitive) == 0 &&
             st.bold == fieldFont->bold() && st.italic == fieldFont->italic())
@@ -139,6 +145,9 @@ TextFieldMetrics metricsOf(const EditTextLayout& layout) {
         return static_cast<std::int32_t>(std::clamp(std::round(v), -2e9, 2e9));
     };
     m.bounds = Rect{twips(b.left()), twips(b.right()), twips(b.top()), twips(b.bottom())};
+    for (const QRectF& f : layout.floats)
+        m.images.push_back(
+            Rect{twips(f.left()), twips(f.right()), twips(f.top()), twips(f.bottom())});
     return m;
 }
 

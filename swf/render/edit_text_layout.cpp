@@ -130,6 +130,58 @@ struct Segment {
     bool endsWithSpace = false;
 };
 
+// The floats beside the lines: each takes its place at the first line starting at or after its
+// position and keeps the lines beside it shorter until they pass below it.
+class FloatFlow {
+  public:
+    FloatFlow(const EditTextLayoutOptions& options, EditTextLayout& out)
+        : options_(options), out_(out) {
+        out_.floats.assign(options.floats.size(), QRectF());
+        placed_.assign(options.floats.size(), false);
+    }
+
+    // Places the floats due at a line starting at `start` whose top is `top`; returns the room
+    // they take from its left and its right.
+    std::pair<double, double> at(qsizetype start, double top) {
+        const QRectF& b = options_.bounds;
+        for (std::size_t i = 0; i < options_.floats.size(); ++i) {
+            const TextFloat& f = options_.floats[i];
+            if (placed_[i] || f.position > start) continue;
+            placed_[i] = true;
+            const auto [left, right] = room(top);
+            const double x = f.right ? b.right() - kFieldGutter - right - f.hspace - f.width
+                                     : b.left() + kFieldGutter + left + f.hspace;
+            out_.floats[i] = QRectF(x, top + f.vspace, f.width, f.height);
+            bands_.push_back({f.right, f.width + 2 * f.hspace, top + f.height + 2 * f.vspace});
+            bottom_ = std::max(bottom_, bands_.back().until);
+        }
+        return room(top);
+    }
+
+    // Places what is left below the text.
+    void finish(double top) { at(std::numeric_limits<qsizetype>::max(), top); }
+    double bottom() const { return bottom_; }
+
+  private:
+    struct Band {
+        bool right;
+        double width, until;
+    };
+
+    std::pair<double, double> room(double top) const {
+        double left = 0, right = 0;
+        for (const Band& band : bands_)
+            if (band.until > top + 1e-6) (band.right ? right : left) += band.width;
+        return {left, right};
+    }
+
+    const EditTextLayoutOptions& options_;
+    EditTextLayout& out_;
+    std::vector<bool> placed_;
+    std::vector<Band> bands_;
+    double bottom_ = -std::numeric_limits<double>::infinity();
+};
+
 class ParagraphLayout {
   public:
     ParagraphLayout(const TextParagraph& paragraph, const EditTextLayoutOptions& options,
@@ -149,7 +201,7 @@ class ParagraphLayout {
     }
 
     // Appends the paragraph's lines; the first one starts at top. Returns the next line's top.
-    double layout(double top, double limitBottom, EditTextLayout& out) {
+    double layout(double top, double limitBottom, EditTextLayout& out, FloatFlow& floats) {
         const QRectF& b = options_.bounds;
         double blockLeft = b.left() + kFieldGutter + format_.leftMargin + format_.blockIndent +
                            (format_.bullet ? kBulletIndent : 0);
@@ -158,8 +210,10 @@ class ParagraphLayout {
         std::size_t next = 0;
         bool first = true;
         do {
-            double left = blockLeft + (first ? format_.indent : 0);
-            double avail = std::max(0.0, right - left);
+            const auto [leftRoom, rightRoom] =
+                floats.at(sourceStart_ + (next < segments.size() ? segments[next].start : 0), top);
+            double left = blockLeft + leftRoom + (first ? format_.indent : 0);
+            double avail = std::max(0.0, right - rightRoom - left);
             std::size_t end = fillLine(segments, next, avail);
             TextLine line = makeLine(segments, next, end, top, left, avail, end == segments.size());
             if (first && format_.bullet) addBullet(line, blockLeft - kBulletIndent);
@@ -437,15 +491,19 @@ EditTextLayout layoutEditText(const StyledText& text, const EditTextLayoutOption
                                    ? std::numeric_limits<double>::infinity()
                                    : options.bounds.bottom();
     double top = firstTop;
+    FloatFlow floats(options, out);
     for (const auto& paragraph : *paragraphs) {
         if (top >= limitBottom || out.lines.size() >= kMaxFieldLines) break;
         ParagraphLayout layout(paragraph, options, faces);
-        top = layout.layout(top, limitBottom, out);
+        top = layout.layout(top, limitBottom, out, floats);
     }
+    floats.finish(top);
     if (!out.lines.empty()) {
         const TextLine& last = out.lines.back();
         out.textHeight = last.baseline + last.descent - firstTop;
     }
+    if (!options.floats.empty())
+        out.textHeight = std::max(out.textHeight, floats.bottom() - firstTop);
     if (options.autoSize) {
         double height = out.textHeight + 2 * kFieldGutter;
         out.bounds.setHeight(std::max(0.0, height));
@@ -473,6 +531,7 @@ EditTextLayout layoutEditText(const StyledText& text, const EditTextLayoutOption
                     for (double& c : line.caretX) c += shift;
                     for (TextPiece& piece : line.pieces) piece.origin.rx() += shift;
                 }
+                for (QRectF& f : out.floats) f.translate(shift, 0);
                 out.bounds.setLeft(left);
                 out.bounds.setRight(left + width);
             } else {

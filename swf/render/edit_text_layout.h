@@ -24,6 +24,15 @@ inline constexpr double kBulletIndent = 360;
 // Lines laid out at most; a field that grows to hold more stops there.
 inline constexpr std::size_t kMaxFieldLines = 10000;
 
+// A box the text flows around (an image of the field's HTML), at a field margin from the first
+// line that starts at or after `position` (a position in the field's text).
+struct TextFloat {
+    qsizetype position = 0;
+    double width = 0, height = 0;
+    bool right = false;
+    double hspace = 0, vspace = 0;  // room kept clear beside and above and below it
+};
+
 struct EditTextLayoutOptions {
     QRectF bounds;  // twips, field coordinates
     bool wordWrap = false;
@@ -41,6 +50,7 @@ struct EditTextLayoutOptions {
     // With autoSize and no word wrap: which edge stays where it is (-1 left, 0 centre, 1 right;
     // unset: as the first paragraph is aligned).
     std::optional<int> autoSizeAnchor;
+    std::vector<TextFloat> floats;
 };
 
 // Characters of one style on one line, drawn from one baseline origin.
@@ -75,8 +85,9 @@ struct TextLine {
 struct EditTextLayout {
     QRectF bounds;  // after auto-sizing
     std::vector<TextLine> lines;
-    double textWidth = 0;   // widest line
-    double textHeight = 0;  // from the first line's top to the last line's bottom
+    double textWidth = 0;        // widest line
+    double textHeight = 0;       // from the first line's top to the last line's bottom
+    std::vector<QRectF> floats;  // where each of the options' floats sits
 };
 
 EditTextLayout layoutEditText(const StyledText& text, const EditTextLayoutOptions& options);

@@ -368,6 +368,11 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
         painter.setWorldTransform(own.matrix);
         if (!parts->text.drawEditText(painter, *field, o, paintContext(own)))
             warnings.add("edit text not drawn", field->id);
+        // The clips showing the images of its HTML, placed where the text left them room.
+        if (const DisplayList* images = o.children()) {
+            EnterMovie movie(*this, o);
+            drawList(painter, *images, own);
+        }
     } else if (const BitmapSurface* attached = o.attachedBitmap()) {
         // A script's bitmap, shown live: its pixels are Qt's premultiplied layout already.
         if (attached->disposed()) return;

@@ -246,6 +246,22 @@ Value getDepth(Vm&, const CallArgs& a) {
     return o ? Value::number(o->depth - kScriptDepthOffset) : Value();
 }
 
+// The clip showing the image whose <img> tag has this id.
+Value getImageReference(Vm& vm, const CallArgs& a) {
+    ClipRef* r = refOf(a.thisValue);
+    DisplayObject* o = r ? r->instance() : nullptr;
+    TextField* f = o ? o->textField() : nullptr;
+    if (!f || !o->clip() || a.count() == 0) return Value();
+    const std::string id = vm.toStdString(a[0]);
+    const std::vector<TextImage>& images = f->images();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (images[i].id != id) continue;
+        DisplayObject* holder = o->clip()->childAt(kScriptDepthOffset + static_cast<int>(i));
+        return holder ? Value::object(r->engine().clipFor(*holder)) : Value();
+    }
+    return Value();
+}
+
 Value removeTextField(Vm&, const CallArgs& a) {
     DisplayObject* o = instanceOf(a.thisValue);
     if (!o || !o->parent() || !o->parent()->clip()) return Value();
@@ -357,6 +373,7 @@ void installTextField(Vm& vm) {
         .method("replaceSel", replaceSel, 1)
         .method("replaceText", replaceText, 3)
         .method("getDepth", getDepth)
+        .method("getImageReference", getImageReference, 1)
         .method("removeTextField", removeTextField)
         .staticMethod("getFontList", getFontList);
     c.method("addListener", addFieldListener, 1).method("removeListener", removeFieldListener, 1);

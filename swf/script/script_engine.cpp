@@ -294,8 +294,22 @@ bool ScriptEngine::runQueued() {
         vm_->callMethod(u.clip, "onUnload");
         ran = true;
     }
+    while (!imageLoads_.empty() && player_) {
+        const ImageLoad load = std::move(imageLoads_.front());
+        imageLoads_.pop_front();
+        DisplayObject* holder = player_->find(load.holder);
+        if (!holder) continue;
+        ClipRef* ref = clipFor(*holder);
+        vm_->getUrlFor(ref, load.url, ref->targetPath(false), 0, true, false);
+        ran = true;
+    }
     if (!ran) syncBoundFields();
     return ran;
+}
+
+void ScriptEngine::loadImage(DisplayObject& holder, std::string_view url) {
+    if (actionScript3_ || imageLoads_.size() >= 4096) return;
+    imageLoads_.push_back({holder.handle(), std::string(url)});
 }
 
 bool ScriptEngine::wantsTicks() const {

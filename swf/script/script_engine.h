@@ -97,6 +97,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     void runFrameScript(MovieClip& clip, std::span<const std::uint8_t> actions) override;
     bool runQueued() override;
     void instanceCreated(DisplayObject& instance) override;
+    void loadImage(DisplayObject& holder, std::string_view url) override;
     void instanceRemoved(DisplayObject& instance) override;
     void contentReplaced(DisplayObject& clip) override;
     bool wantsTicks() const override;
@@ -169,6 +170,12 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
         std::shared_ptr<const Movie> owner;  // keeps the actions' bytes
     };
     std::deque<Unload> unloads_;
+    // Images of text fields to load into their clips (loadImage), from runQueued.
+    struct ImageLoad {
+        InstanceHandle holder;
+        std::string url;
+    };
+    std::deque<ImageLoad> imageLoads_;
     double timersRunAt_ = -1;
     std::string url_;
     std::string quality_ = "HIGH";

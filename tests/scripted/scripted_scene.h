@@ -22,7 +22,12 @@ class SceneHost : public script::ScriptHost {
   public:
     void trace(std::string_view line) override { lines.emplace_back(line); }
     double elapsedMs() override { return clockMs; }
+    // Loads asked for: "url -> target".
+    void getUrl(std::string_view url, std::string_view target, int, bool, bool) override {
+        loads.push_back(std::string(url) + " -> " + std::string(target));
+    }
     std::vector<std::string> lines;
+    std::vector<std::string> loads;
     double clockMs = 0;
 };
 
@@ -34,6 +39,7 @@ class ScriptedScene {
 
     Player& player() { return *player_; }
     script::ScriptEngine& engine() { return *engine_; }
+    const SceneHost& host() const { return host_; }
     // Every trace line so far, each ended by a newline.
     std::string traced() const;
     // Plays n more ticks.
