@@ -8,6 +8,7 @@
 #include <deque>
 #include <limits>
 
+#include "swf/render/bidi_levels.h"
 #include "swf/render/font_device.h"
 
 namespace swf::render {
@@ -198,6 +199,7 @@ class ParagraphLayout {
         }
         emptyFace_ = &faces.face(paragraph.spans.empty() ? options.baseStyle
                                                          : paragraph.spans.front().style);
+        bidi_ = bidiLevels(text_);
     }
 
     // Appends the paragraph's lines; the first one starts at top. Returns the next line's top.
@@ -355,25 +357,32 @@ class ParagraphLayout {
         }
         line.left = x;
         line.start = line.end = sourceStart_ + (end > from ? segments[from].start : 0);
+        std::vector<Chunk> chunks;
         for (std::size_t i = from; i < end; ++i) {
             const Segment& s = segments[i];
             for (const Run& run : runs_) {
                 qsizetype a = std::max(s.start, run.start), z = std::min(s.end, run.end);
                 if (a >= z) continue;
-                // A tab moves the pen to the next tab stop; the text between tabs is a piece.
+                // A tab moves the pen to the next tab stop; the text between tabs, of one
+                // direction, is a piece.
                 for (qsizetype p = a; p < z;) {
                     if (text_[p] == u'\t') {
+                        chunks.push_back({p, p + 1, bidi_.base, x, -1});
                         line.caretX.push_back(x);
                         x = nextTab(x);
                         ++p;
                         continue;
                     }
                     qsizetype q = p;
-                    while (q < z && text_[q] != u'\t') ++q;
+                    while (q < z && text_[q] != u'\t' && level(q) == level(p)) ++q;
                     TextPiece piece = makePiece(run, p, q, QPointF(x, line.baseline));
+                    chunks.push_back({p, q, level(p), x, -1});
                     addCarets(line.caretX, *run.face, p, q, x, piece.width);
                     x += piece.width;
-                    if (run.face->drawable) line.pieces.push_back(std::move(piece));
+                    if (run.face->drawable) {
+                        chunks.back().piece = static_cast<int>(line.pieces.size());
+                        line.pieces.push_back(std::move(piece));
+                    }
                     p = q;
                 }
             }
@@ -381,8 +390,83 @@ class ParagraphLayout {
             line.end = sourceStart_ + s.end;
         }
         line.caretX.push_back(x);
+        if (bidi_.mixed) reorder(line, chunks, x);
         if (gapExtra > 0) line.width = avail;
         return line;
+    }
+
+    // A stretch of a line with one direction: a piece, a tab or text no font draws.
+    struct Chunk {
+        qsizetype start, end;  // in the paragraph's text
+        std::uint8_t level;
+        double x;
+        int piece;  // index in the line's pieces, -1 for none
+    };
+
+    std::uint8_t level(qsizetype i) const {
+        return static_cast<std::size_t>(i) < bidi_.levels.size()
+                   ? bidi_.levels[static_cast<std::size_t>(i)]
+                   : bidi_.base;
+    }
+
+    // Moves the chunks of a line from their logical order into their visual order (rule L2),
+    // with the characters of right-to-left chunks mirrored inside them; carets follow their
+    // characters. Spaces that end the line keep the paragraph's level (rule L1).
+    void reorder(TextLine& line, std::vector<Chunk>& chunks, double endX) const {
+        if (chunks.empty()) return;
+        for (std::size_t i = chunks.size(); i-- > 0;) {
+            const Chunk& c = chunks[i];
+            bool allSpace = true;
+            for (qsizetype k = c.start; k < c.end && allSpace; ++k) allSpace = text_[k].isSpace();
+            if (!allSpace) break;
+            chunks[i].level = bidi_.base;
+        }
+        std::vector<std::uint8_t> levels;
+        bool any = false;
+        for (const Chunk& c : chunks) {
+            levels.push_back(c.level);
+            any = any || c.level != 0;
+        }
+        if (!any) return;
+        std::vector<double> advance(chunks.size());
+        for (std::size_t i = 0; i < chunks.size(); ++i)
+            advance[i] = (i + 1 < chunks.size() ? chunks[i + 1].x : endX) - chunks[i].x;
+        const qsizetype lineStart = line.start - sourceStart_;
+        const std::vector<double> logical = line.caretX;
+        auto caretIndex = [&](qsizetype p) { return static_cast<std::size_t>(p - lineStart); };
+        double x = line.left;
+        for (const std::size_t i : visualOrder(levels)) {
+            const Chunk& c = chunks[i];
+            const bool rtl = c.level % 2 == 1;
+            // The last chunk also places the caret after the line's last character.
+            const qsizetype stop = i + 1 == chunks.size() ? c.end + 1 : c.end;
+            for (qsizetype p = c.start; p < stop; ++p) {
+                const std::size_t k = caretIndex(p);
+                if (k >= logical.size()) continue;
+                const double offset = logical[k] - c.x;
+                line.caretX[k] = rtl ? x + advance[i] - offset : x + offset;
+            }
+            if (c.piece >= 0) {
+                TextPiece& piece = line.pieces[static_cast<std::size_t>(c.piece)];
+                piece.origin.setX(x);
+                // A device font's shaping puts right-to-left text in its order itself.
+                if (rtl && piece.font) mirrorGlyphs(piece);
+            }
+            x += advance[i];
+        }
+    }
+
+    static void mirrorGlyphs(TextPiece& piece) {
+        const std::size_t n = piece.glyphX.size();
+        std::vector<int> glyphs(n);
+        std::vector<double> xs(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double next = i + 1 < n ? piece.glyphX[i + 1] : piece.width;
+            glyphs[n - 1 - i] = piece.glyphs[i];
+            xs[n - 1 - i] = piece.width - next;
+        }
+        piece.glyphs = std::move(glyphs);
+        piece.glyphX = std::move(xs);
     }
 
     // The next tab stop right of x: the paragraph's own stops, then one every kTabInterval.
@@ -462,6 +546,7 @@ class ParagraphLayout {
     std::vector<Run> runs_;
     const Face* emptyFace_ = nullptr;
     qsizetype sourceStart_ = 0;
+    BidiLevels bidi_;
 };
 
 // A field that is not multiline shows its paragraphs run together on one line.
