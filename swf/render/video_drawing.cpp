@@ -20,13 +20,12 @@ void gather(const Timeline& timeline, std::uint16_t id, std::vector<video::Encod
 }
 
 // How pictures are deblocked. A script's setting (Video.deblocking) other than 0 wins over the
-// stream's; 1 is off and the higher levels on; left to the pictures, they are deblocked as
-// coded except at low quality, where drawing fast comes first.
+// stream's; 1 is off and 2 to 6 ever stronger (video/deblocking.h); left to the pictures,
+// they are deblocked as coded except at low quality, where drawing fast comes first.
 video::Deblocking deblocks(const video::AttachedVideo* shown, const VideoStreamDefinition& v,
                            Quality quality) {
     const int setting = shown && shown->deblocking.value_or(0) ? *shown->deblocking : v.deblocking;
-    if (setting == 1) return video::Deblocking::Off;
-    if (setting >= 2) return video::Deblocking::On;
+    if (setting >= 1) return video::deblockingLevel(setting);
     return quality == Quality::Low ? video::Deblocking::Off : video::Deblocking::AsCoded;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace swf::video {
 
@@ -37,7 +38,10 @@ void filterEdge(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint3
         const int limit = std::abs(d1 / 2);
         const int d2 = std::clamp((A - D) / 4, -limit, limit);
         const int values[4] = {A - d2, clamp255(B + d1), clamp255(C - d1), D + d2};
-        for (int i = 0; i < 4; ++i) out[i] |= std::uint32_t(clamp255(values[i])) << shift;
+        for (int i = 0; i < 4; ++i) {
+            const int alpha = int(out[i] >> 24);
+            out[i] |= std::uint32_t(std::min(clamp255(values[i]), alpha)) << shift;
+        }
     }
     a = out[0];
     b = out[1];
@@ -47,8 +51,8 @@ void filterEdge(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint3
 
 }  // namespace
 
-void deblockPicture(Picture& p, int quantizer) {
-    const int strength = kStrength[std::clamp(quantizer, 1, 31)];
+void deblockPicture(Picture& p, int quantizer, int scale) {
+    const int strength = kStrength[std::clamp(quantizer, 1, 31)] * std::clamp(scale, 1, 4);
     const auto at = [&](int x, int y) -> std::uint32_t& {
         return p.pixels[std::size_t(y) * std::size_t(p.stride) + std::size_t(x)];
     };
@@ -59,6 +63,42 @@ void deblockPicture(Picture& p, int quantizer) {
     for (int y = 0; y < p.height; ++y)
         for (int x = kBlock; x + 1 < p.width; x += kBlock)
             filterEdge(at(x - 2, y), at(x - 1, y), at(x, y), at(x + 1, y), strength);
+}
+
+void deringPicture(Picture& p, int quantizer, Deringing deringing) {
+    if (deringing == Deringing::None || p.width < 3 || p.height < 3) return;
+    const int threshold =
+        kStrength[std::clamp(quantizer, 1, 31)] * (deringing == Deringing::Better ? 2 : 1);
+    const std::vector<std::uint32_t> source = p.pixels;
+    const auto at = [&](int x, int y) {
+        return source[std::size_t(y) * std::size_t(p.stride) + std::size_t(x)];
+    };
+    constexpr int kWeights[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+    for (int y = 1; y + 1 < p.height; ++y)
+        for (int x = 1; x + 1 < p.width; ++x) {
+            const std::uint32_t centre = at(x, y);
+            const int alpha = int(centre >> 24);
+            std::uint32_t out = centre & 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                int low = 255, high = 0, sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int v = int(at(x + dx, y + dy) >> shift & 0xFF);
+                        low = std::min(low, v);
+                        high = std::max(high, v);
+                        sum += v * kWeights[dy + 1][dx + 1];
+                    }
+                const int v =
+                    high - low <= threshold ? (sum + 8) / 16 : int(centre >> shift & 0xFF);
+                out |= std::uint32_t(std::min(v, alpha)) << shift;
+            }
+            p.pixels[std::size_t(y) * std::size_t(p.stride) + std::size_t(x)] = out;
+        }
+}
+
+void filterPicture(Picture& p, int quantizer, const PictureFilters& filters) {
+    if (filters.edgeStrength > 0) deblockPicture(p, quantizer, filters.edgeStrength);
+    deringPicture(p, quantizer, filters.deringing);
 }
 
 }  // namespace swf::video

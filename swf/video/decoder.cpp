@@ -216,10 +216,19 @@ bool Decoder::decode(std::span<const std::uint8_t> packet, bool key, Picture& ou
         av_frame_unref(d.frame);
     }
     if (!got && problem_.empty() && sent < 0) problem_ = "damaged packet";
-    if (got && options_.codec == Codec::SorensonH263 && options_.deblocking != Deblocking::Off) {
-        const std::optional<SorensonPicture> header = readSorensonPicture(packet);
-        if (options_.deblocking == Deblocking::On || (header && header->deblocking))
-            deblockPicture(out, header ? header->quantizer : 8);
+    if (got && options_.deblocking != Deblocking::Off) {
+        if (options_.codec == Codec::SorensonH263) {
+            const std::optional<SorensonPicture> header = readSorensonPicture(packet);
+            const PictureFilters filters =
+                pictureFilters(options_.codec, options_.deblocking, header && header->deblocking);
+            filterPicture(out, header ? header->quantizer : 8, filters);
+        } else if (vp6) {
+            // The colour frame's header: after the alpha plane's offset in VP6 with alpha.
+            const auto frame =
+                options_.codec == Codec::Vp6Alpha && packet.size() > 3 ? packet.subspan(3) : packet;
+            filterPicture(out, vp6FilterQuantizer(frame),
+                          pictureFilters(options_.codec, options_.deblocking, false));
+        }
     }
     return got;
 }

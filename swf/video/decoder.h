@@ -10,6 +10,7 @@
 #include <string>
 
 #include "swf/video/codec.h"
+#include "swf/video/deblocking.h"
 #include "swf/video/picture.h"
 
 namespace swf::video {
@@ -18,10 +19,10 @@ namespace swf::video {
 // well past what any Flash-era video holds.
 inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{4096} * 2304;
 
-// Deblocking: the codec's own filter where it has one (H.264's and VP6's loop filter), and
-// for Sorenson H.263 our filter on the picture (block_filter.h). As coded, the H.263 filter
-// runs for the pictures whose header asks for it and the loop filters as the stream says.
-enum class Deblocking { Off, AsCoded, On };
+// Deblocking (deblocking.h): the codec's own filter where it has one (H.264's and VP6's loop
+// filter), and our filters on the picture (block_filter.h) for Sorenson H.263 and, at the
+// stronger levels, VP6. As coded, the H.263 filter runs for the pictures whose header asks for
+// it and the loop filters as the stream says.
 
 struct DecoderOptions {
     Codec codec = Codec::SorensonH263;

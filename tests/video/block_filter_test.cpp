@@ -63,17 +63,20 @@ TEST(BlockFilter, SmallStepsAtBlockEdgesAreSmoothedAndRealEdgesKept) {
     }
 }
 
-// The mean step across the 8x8 block edges of a picture, and whether the insides of the blocks
+// The mean step across the 8x8 block edges of a picture (counting only steps below `limit`:
+// those a quantizer makes, not the picture's own edges), and whether the insides of the blocks
 // (two pixels and more from an edge) are the same in both.
-double edgeSteps(const Picture& p) {
+double edgeSteps(const Picture& p, int limit = 256) {
     double total = 0;
     int count = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 8; x < p.width; x += 8) {
             const std::uint32_t a = p.pixels[std::size_t(y * p.stride + x - 1)];
             const std::uint32_t b = p.pixels[std::size_t(y * p.stride + x)];
-            for (int shift = 0; shift < 24; shift += 8)
-                total += std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int step = std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
+                if (step < limit) total += step;
+            }
             count += 3;
         }
     return total / count;
@@ -132,6 +135,111 @@ TEST(BlockFilter, SorensonPicturesAreDeblockedAsAsked) {
         EXPECT_EQ(asCoded[i].pixels, header->deblocking ? on[i].pixels : off[i].pixels);
         EXPECT_EQ(asCodedUnflagged[i].pixels, off[i].pixels);
     }
+}
+
+// How many pixels of `p` differ from `base` next to the 8x8 block edges (within two pixels of
+// one) and inside the blocks.
+struct Moved {
+    int nearEdges = 0, inside = 0;
+};
+Moved moved(const Picture& p, const Picture& base) {
+    Moved m;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            if (p.at(x, y) == base.at(x, y)) continue;
+            const bool nearEdge = (x % 8 < 2 || x % 8 > 5) || (y % 8 < 2 || y % 8 > 5);
+            ++(nearEdge ? m.nearEdges : m.inside);
+        }
+    return m;
+}
+
+// Levels 2 to 6 (a script's Video.deblocking or the stream header's field) each go further
+// than the one before: the edge filter stronger at 3 and 6, deringing from 4, more of it at 5.
+TEST(BlockFilter, EachDeblockingLevelGoesFurtherThanTheOneBefore) {
+    testing::ClipSpec spec;
+    spec.pattern = "testsrc";  // sharp edges: the coarse quantizer leaves ripples around them
+    spec.encoderOptions = "-q:v 28";
+    spec.frames = 1;
+    const testing::Clip clip = testing::encodeClip(spec);
+    const FlvFile flv = indexFlv(clip.flv);
+    ASSERT_EQ(flv.video.size(), 1u);
+    auto decodeAt = [&](int setting) {
+        DecoderOptions o{Codec::SorensonH263, Container::Flv};
+        o.deblocking = deblockingLevel(setting);
+        Decoder decoder(o);
+        Picture picture;
+        EXPECT_TRUE(decoder.decode(flv.video[0].packet, true, picture)) << decoder.problem();
+        return picture;
+    };
+    std::vector<Picture> levels;
+    for (int setting = 0; setting <= 6; ++setting) levels.push_back(decodeAt(setting));
+    EXPECT_TRUE(
+        testing::compareRgb(testing::toImage(levels[1]), clip.frames[0], 160, 120).closeEnough());
+
+    // Against the codec's own decode (level 1), each level moves more pixels: near the block
+    // edges as the edge filter grows, inside the blocks once deringing starts.
+    struct Case {
+        int level;
+        bool moreNearEdges;  // than the level before
+        bool moreInside;
+    };
+    const Case cases[] = {
+        {2, true, false},  // the edge filter at the picture's quantizer
+        {3, true, false},  // twice as strong
+        {4, true, true},   // fast deringing
+        {5, true, true},   // better deringing
+        {6, true, false},  // the edge filter stronger again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const Moved before = moved(levels[std::size_t(c.level - 1)], levels[1]),
+                    now = moved(levels[std::size_t(c.level)], levels[1]);
+        if (c.moreNearEdges) {
+            EXPECT_GT(now.nearEdges, before.nearEdges);
+        } else {
+            EXPECT_EQ(now.nearEdges, before.nearEdges);
+        }
+        if (c.moreInside) {
+            EXPECT_GT(now.inside, before.inside);
+        } else if (c.level < 4) {
+            EXPECT_EQ(now.inside, 0);  // no deringing yet: the insides of the blocks stay
+        }
+    }
+    // Real edges survive every level: the picture stays near the codec's own decode.
+    for (int level = 2; level <= 6; ++level)
+        EXPECT_LT(testing::compareRgb(testing::toImage(levels[std::size_t(level)]), clip.frames[0],
+                                      160, 120)
+                      .mean,
+                  6)
+            << level;
+}
+
+TEST(BlockFilter, DeringingSmoothsRipplesAndKeepsEdgesAndAlpha) {
+    // A ripple of +-2 on the left half, a black-white edge between columns 7 and 8, all at
+    // half alpha (premultiplied: colour never above 128).
+    Picture p;
+    p.width = p.stride = 16;
+    p.height = 8;
+    p.opaque = false;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const auto v = std::uint32_t(x < 8 ? 60 + ((x + y) % 2 ? 2 : -2) : x < 12 ? 0 : 128);
+            p.pixels.push_back(0x80000000u | v << 16 | v << 8 | v);
+        }
+    const Picture before = p;
+    deringPicture(p, 10, Deringing::Fast);
+    for (int y = 1; y < 7; ++y) {
+        for (int x = 1; x < 6; ++x) EXPECT_NEAR(int(p.at(x, y) & 0xFF), 60, 1) << x << "," << y;
+        for (int x = 7; x < 13; ++x) EXPECT_EQ(p.at(x, y), before.at(x, y)) << x << "," << y;
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_EQ(p.at(x, y) >> 24, 0x80u);
+            EXPECT_LE(p.at(x, y) & 0xFF, 0x80u);
+        }
+    }
+    // None asks for nothing; a coarse edge is detail even to better deringing.
+    Picture untouched = before;
+    deringPicture(untouched, 31, Deringing::None);
+    EXPECT_EQ(untouched.pixels, before.pixels);
 }
 
 }  // namespace
