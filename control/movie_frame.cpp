@@ -40,30 +40,32 @@ bool MovieFrame::update(swf::Renderer& renderer, const swf::Player& player, cons
     if (newView || damage.everything || focusMoved) {
         drawAll(renderer, player, quality);
     } else if (!damage.none()) {
-        // Qt steps a gradient's colour along each span from where the span starts, so a span
-        // cut short on the left comes out a level or two off: what is drawn again spans the
-        // picture's width, every span starting where a whole drawing starts it.
-        std::vector<std::pair<int, int>> rows;  // top, bottom (exclusive)
+        std::vector<QRect> areas;
         for (const swf::Rect& stage : damage.areas) {
             // A pixel more all round for the anti-aliased edges.
             const int grow = 1 + damage.devicePixels;
-            const QRect area =
+            QRect area =
                 deviceView.mapRect(QRectF(stage.xMin, stage.yMin, stage.width(), stage.height()))
                     .toAlignedRect()
                     .adjusted(-grow, -grow, grow, grow)
                     .intersected(image_.rect());
             if (area.isEmpty()) continue;
-            lastDrawn_ |= area;
-            rows.push_back({area.top(), area.bottom() + 1});
+            // Areas that overlap once on the device are drawn as one.
+            for (auto it = areas.begin(); it != areas.end();) {
+                if (it->intersects(area)) {
+                    area |= *it;
+                    areas.erase(it);
+                    it = areas.begin();
+                } else {
+                    ++it;
+                }
+            }
+            areas.push_back(area);
         }
-        std::sort(rows.begin(), rows.end());
         QPainter painter(&image_);
-        for (std::size_t i = 0; i < rows.size();) {
-            auto [top, bottom] = rows[i];
-            for (++i; i < rows.size() && rows[i].first <= bottom; ++i)
-                bottom = std::max(bottom, rows[i].second);
-            renderer.drawArea(painter, player, deviceView, quality,
-                              QRect(0, top, image_.width(), bottom - top));
+        for (const QRect& area : areas) {
+            renderer.drawArea(painter, player, deviceView, quality, area);
+            lastDrawn_ |= area;
         }
         if (!lastDrawn_.isEmpty()) ++drawings_;
     }

@@ -1,5 +1,6 @@
 #include "swf/render/renderer.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,7 @@ struct Renderer::Impl {
     std::int64_t filterBudgetLeft = 0;  // shared by the filters of one picture
     // The device pixels being drawn again, when not all: what lies wholly outside is left out.
     std::optional<QRectF> redrawArea;
+    QImage scratch;  // where drawArea draws before copying the area out (device-sized, kept)
     DrawnExtents extents;
     DrawBudget budget;  // the picture's drawing work (draw_budget.h)
 
@@ -465,21 +467,39 @@ void Renderer::draw(QPainter& painter, const Player& player, const QTransform& v
 
 void Renderer::drawArea(QPainter& painter, const Player& player, const QTransform& view,
                         Quality quality, const QRect& area) {
+    const QSize device(painter.device()->width(), painter.device()->height());
+    const QRect target = area.intersected(QRect(QPoint(0, 0), device));
+    if (target.isEmpty()) return;
+    // Qt steps a gradient's colours and a transformed bitmap's pixels along each span from
+    // where the span starts, so a span cut short on the left comes out a level or two off.
+    // The instances reaching into the area are drawn on a picture of the device's size with
+    // their spans starting where a whole drawing starts them (clipped only to the area's rows
+    // and right edge), and only the area is copied over: what lands left of it there is
+    // never shown.
+    QImage& scratch = impl_->scratch;
+    if (scratch.size() != device) scratch = QImage(device, QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull()) return;  // no memory for it: the area keeps what it showed
+    {
+        QPainter p(&scratch);
+        p.setClipRect(QRect(0, target.top(), target.right() + 1, target.height()));
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(target, toQColor(player.backgroundColor()));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        impl_->redrawArea = QRectF(target);
+        try {
+            drawDisplayList(p, player.levels(), view, quality);
+            render::drawFocusRect(p, player, view);
+        } catch (...) {
+            impl_->redrawArea.reset();
+            throw;
+        }
+        impl_->redrawArea.reset();
+    }
     painter.save();
     painter.resetTransform();
-    painter.setClipRect(area);
+    painter.setClipRect(target);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(area, toQColor(player.backgroundColor()));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    impl_->redrawArea = QRectF(area);
-    try {
-        drawDisplayList(painter, player.levels(), view, quality);
-        render::drawFocusRect(painter, player, view);
-    } catch (...) {
-        impl_->redrawArea.reset();
-        throw;
-    }
-    impl_->redrawArea.reset();
+    painter.drawImage(target.topLeft(), scratch, target);
     painter.restore();
 }
 

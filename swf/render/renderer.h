@@ -48,8 +48,9 @@ class Renderer : public BitmapDrawer {
     // timeline's display list.
     void draw(QPainter& painter, const Player& player, const QTransform& view, Quality quality);
     // Draws again only `area` (device pixels) of what draw() draws, leaving the device's other
-    // pixels as they are: the background and the instances that reach into the area, clipped
-    // to it. The pixels inside come out as a whole drawing makes them.
+    // pixels as they are: the background and the instances that reach into the area. The
+    // pixels inside come out as a whole drawing makes them, byte for byte. The drawing goes
+    // through a picture of the device's size that the renderer keeps.
     void drawArea(QPainter& painter, const Player& player, const QTransform& view, Quality quality,
                   const QRect& area);
     // Draws a display list over what the device holds, without background.

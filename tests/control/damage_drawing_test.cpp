@@ -99,11 +99,11 @@ Tag ratio(std::uint16_t depth, int value) {
     return placeTag(p);
 }
 
-// Twelve frames of a busy stage at 400x300: a still background of outlined gradient squares;
-// over it a hairline sprite wandering (gone for two frames), a blurred and shadowed sprite, a
-// multiplying and a differencing one, a mask moving over a gradient and a child moving under
-// it, a morph changing its ratio, a square changing colour, and a sprite playing its own
-// four-frame loop.
+// Twelve frames of a busy stage at 400x300: a still background of outlined gradient squares
+// and a turned bitmap fill; over it a hairline sprite wandering (gone for two frames), a blurred
+// and shadowed sprite, a multiplying and a differencing one, a mask moving over a gradient and a
+// child moving under it, a morph changing its ratio, a square changing colour, and a sprite playing
+// its own four-frame loop.
 Bytes busyMovie() {
     MovieBuilder movie;
     movie.stage({0, 400 * kPx, 0, 300 * kPx}).background(240, 240, 225);
@@ -164,6 +164,27 @@ Bytes busyMovie() {
          defineMorphShape(109, 1, {0, 800, 0, 800}, {0, 1600, -400, 1200}, startShape, endShape)});
     first.push_back(place(90, 109, 320 * kPx, 30 * kPx, -1));
     first.push_back(ratio(90, 0));
+
+    // A smoothed bitmap fill turned a little, under the wandering sprite's road: its pixels
+    // are stepped along each span as a gradient's colours are.
+    std::vector<std::uint32_t> checks;
+    for (int k = 0; k < 16; ++k)
+        checks.push_back(0xff000000u | std::uint32_t(k * 0x0f1d35 + 0x203040));
+    first.push_back(
+        {kDefineBitsLossless, defineBitsLossless(112, 5, 4, 4, 0, losslessPixels(1, checks))});
+    Matrix turned;
+    turned.scaleX = turned.scaleY = 7.3 * kPx;
+    turned.rotateSkew0 = 2.1 * kPx;
+    turned.rotateSkew1 = -2.1 * kPx;
+    ShapeDesc tiled;
+    tiled.fills = {Fill::bitmap(112, turned, 0x40)};
+    tiled.moveStyle(0, 0, -1, 1, -1)
+        .lineBy(170 * kPx, 0)
+        .lineBy(0, 90 * kPx)
+        .lineBy(-170 * kPx, 0)
+        .lineBy(0, -90 * kPx);
+    first.push_back({kDefineShape3, defineShape(113, {0, 170 * kPx, 0, 90 * kPx}, tiled, 3)});
+    first.push_back(place(45, 113, 60 * kPx + 7, 40 * kPx + 3, -1));
 
     first.push_back(solidRect(110, 30, 30, {200, 200, 200, 255}));
     first.push_back(place(95, 110, 20 * kPx, 120 * kPx, -1));
