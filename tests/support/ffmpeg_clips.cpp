@@ -86,4 +86,27 @@ Clip encodeClip(const ClipSpec& spec) {
     return clip;
 }
 
+std::vector<Bytes> decodeFlv(const Bytes& flv, int width, int height,
+                             const std::string& pixelFormat) {
+    WorkFolder folder;
+    const fs::path in = folder.path / "in.flv", out = folder.path / "out.raw",
+                   errors = folder.path / "errors.txt";
+    {
+        std::ofstream file(in, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(flv.data()), std::streamsize(flv.size()));
+    }
+    run("ffmpeg -nostdin -hide_banner -v error -y -i '" + in.string() +
+            "' -fps_mode passthrough -an -f rawvideo -pix_fmt " + pixelFormat + " '" +
+            out.string() + "'",
+        errors);
+    const Bytes pixels = readFile(out);
+    const std::size_t frameBytes =
+        std::size_t(width) * std::size_t(height) * (pixelFormat == "rgba" ? 4 : 3);
+    std::vector<Bytes> frames;
+    for (std::size_t at = 0; at + frameBytes <= pixels.size(); at += frameBytes)
+        frames.emplace_back(pixels.begin() + std::ptrdiff_t(at),
+                            pixels.begin() + std::ptrdiff_t(at + frameBytes));
+    return frames;
+}
+
 }  // namespace swf::testing

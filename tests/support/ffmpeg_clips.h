@@ -1,8 +1,8 @@
 #pragma once
 
 // Video clips made for tests and benchmarks by Debian's ffmpeg command: one of its test
-// patterns encoded into an FLV file, and ffmpeg's own decode of that file as RGB pictures, the
-// reference our decoding is compared with.
+// patterns encoded into an FLV file, and ffmpeg's own decode of that file (or of an FLV file
+// of ours) as RGB pictures, the reference our decoding is compared with.
 
 #include <cstdint>
 #include <string>
@@ -35,5 +35,9 @@ struct Clip {
 
 // Throws std::runtime_error with ffmpeg's own words when it fails.
 Clip encodeClip(const ClipSpec& spec);
+// ffmpeg's decode of an FLV file made elsewhere (our own VP6 frames): one picture per video
+// tag, rows of `pixelFormat` ("rgb24" or "rgba") with no padding.
+std::vector<Bytes> decodeFlv(const Bytes& flv, int width, int height,
+                             const std::string& pixelFormat = "rgb24");
 
 }  // namespace swf::testing

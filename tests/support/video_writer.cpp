@@ -75,7 +75,9 @@ Bytes videoFrame(std::uint16_t streamId, std::uint16_t frameNumber, const Bytes&
 Bytes embeddedVideoMovie(const EmbeddedVideo& v, Place place, Rect stage, double frameRate) {
     MovieBuilder movie;
     if (stage.xMax == 0 && stage.yMax == 0) stage = {0, v.width * 20, 0, v.height * 20};
-    movie.stage(stage).frameRate(frameRate).background(255, 255, 255);
+    movie.stage(stage).frameRate(frameRate).background(std::uint8_t(v.background >> 16),
+                                                       std::uint8_t(v.background >> 8),
+                                                       std::uint8_t(v.background));
     const auto count = std::uint16_t(v.frames.size());
     for (std::size_t i = 0; i < v.frames.size(); ++i) {
         std::vector<Tag> tags;

@@ -43,7 +43,8 @@ struct EmbeddedVideo {
     int width = 0, height = 0, codec = 2;
     int deblocking = 0;
     bool smoothing = false;
-    std::vector<Bytes> frames;  // one packet per movie frame
+    std::uint32_t background = 0xFFFFFF;  // the stage's colour, 0xRRGGBB
+    std::vector<Bytes> frames;            // one packet per movie frame
 };
 // The stream defined in the first frame and placed at depth 1 with `place` (its character
 // and depth are filled in), each movie frame carrying one VideoFrame and a move setting the
