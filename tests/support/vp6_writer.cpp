@@ -28,12 +28,13 @@ Bytes vp6KeyFrame(const Vp6Frame& f) {
     out.push_back(std::uint8_t(secondAt >> 8));
     out.push_back(std::uint8_t(secondAt & 0xFF));
     for (int n : {rows, cols, rows, cols}) out.push_back(std::uint8_t(n));
-    out.resize(header + first + second, 0);
+    out.resize(header + first, 0);
+    out.resize(header + first + second, f.largestTokens ? 0xFF : 0);
     return out;
 }
 
-Bytes vp6AlphaKeyFrame(const Vp6Frame& f) {
-    const Bytes colour = vp6KeyFrame(f), alpha = vp6KeyFrame(f);
+Bytes vp6AlphaKeyFrame(const Vp6Frame& colourFrame, const Vp6Frame& alphaFrame) {
+    const Bytes colour = vp6KeyFrame(colourFrame), alpha = vp6KeyFrame(alphaFrame);
     Bytes out{std::uint8_t(colour.size() >> 16), std::uint8_t(colour.size() >> 8),
               std::uint8_t(colour.size())};
     out.insert(out.end(), colour.begin(), colour.end());

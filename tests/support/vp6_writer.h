@@ -9,8 +9,11 @@
 // reading zeros from the bottom of its range decodes 0 whatever the probability, so the frame
 // is valid without the codec's probability tables. Its picture is flat: luma 128 and chroma
 // at the top of its range (a magenta, 255,0,255 in RGB), as the decoder predicts blocks with
-// nothing coded. VP6 with alpha carries two such frames, colour then alpha (whose luma, 128,
-// is half transparency), after the 24-bit size of the first, as movies and FLV files hold it.
+// nothing coded. Reading ones from the top of its range decodes 1 whatever the probability
+// just as well: a coefficient partition of one bits makes every token the largest there is,
+// and the picture hard areas of 0 and 255 (at quantizer 63 most of it 0, its top right 255).
+// VP6 with alpha carries two frames, colour then alpha (whose luma is the alpha), after the
+// 24-bit size of the first, as movies and FLV files hold it.
 
 #include <cstdint>
 
@@ -21,10 +24,12 @@ namespace swf::testing {
 struct Vp6Frame {
     int width = 48, height = 32;  // pixels, rounded up to whole 16-pixel macroblocks
     int quantizer = 32;           // 0 to 63
+    bool largestTokens = false;   // the coefficient partition all one bits
 };
 
 Bytes vp6KeyFrame(const Vp6Frame& frame);
-Bytes vp6AlphaKeyFrame(const Vp6Frame& frame);
+// `alpha` the same size as `colour`.
+Bytes vp6AlphaKeyFrame(const Vp6Frame& colour, const Vp6Frame& alpha);
 // An FLV video tag's packet: the crop byte (pixels cut off the right and bottom of the coded
 // macroblocks, 4 bits each) before the frame.
 Bytes vp6FlvPacket(const Vp6Frame& frame, const Bytes& coded);

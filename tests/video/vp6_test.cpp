@@ -1,7 +1,7 @@
 // VP6 and VP6 with alpha, from key frames our own writer codes (vp6_writer.h): decoded, drawn
 // from a movie's DefineVideoStream and played from an FLV through NetStream, each picture
-// compared with ffmpeg's own decode of the same frame; the alpha plane blends over what lies
-// beneath and leaves the rest of the stage alone.
+// compared with ffmpeg's own decode of the same frame; the alpha plane (hard areas of 0 and 255
+// and a few between) blends over what lies beneath and leaves the rest of the stage alone.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,11 @@ Vp6Clip vp6Clip(const Vp6Case& c) {
     Vp6Clip clip;
     clip.frame.width = c.width;
     clip.frame.height = c.height;
-    clip.coded = c.codec == kVp6Alpha ? vp6AlphaKeyFrame(clip.frame) : vp6KeyFrame(clip.frame);
+    Vp6Frame alpha = clip.frame;
+    alpha.quantizer = 63;
+    alpha.largestTokens = true;
+    clip.coded =
+        c.codec == kVp6Alpha ? vp6AlphaKeyFrame(clip.frame, alpha) : vp6KeyFrame(clip.frame);
     FlvBuilder flv;
     flv.video(0, 1, c.codec, vp6FlvPacket(clip.frame, clip.coded));
     flv.video(100, 1, c.codec, vp6FlvPacket(clip.frame, clip.coded));
@@ -80,10 +84,11 @@ TEST_P(Vp6, KeyFramesDecodeAsFfmpegDecodesThem) {
     const Vp6Case c = GetParam();
     const Vp6Clip clip = vp6Clip(c);
     ASSERT_EQ(clip.rgba.size(), std::size_t(c.width) * c.height * 4) << "ffmpeg decoded it";
-    // Our frames are flat, and half transparent in the alpha plane.
+    // Our colour frames are flat; the alpha plane is clear at the bottom left, opaque at the
+    // top right.
     EXPECT_LE(channelDistance(rgbaAt(clip, 0, 0), kFlat), 2);
-    EXPECT_NEAR(qAlpha(rgbaAt(clip, c.width - 1, c.height - 1)), c.codec == kVp6Alpha ? 128 : 255,
-                2);
+    EXPECT_EQ(qAlpha(rgbaAt(clip, 0, c.height - 1)), c.codec == kVp6Alpha ? 0 : 255);
+    EXPECT_EQ(qAlpha(rgbaAt(clip, c.width - 1, 0)), 255);
     const auto codec = c.codec == kVp6Alpha ? video::Codec::Vp6Alpha : video::Codec::Vp6;
     // In a movie the stream header's size crops the coded macroblocks; in FLV the crop byte.
     for (const auto container : {video::Container::Movie, video::Container::Flv}) {
@@ -118,10 +123,10 @@ TEST_P(Vp6, MovieStreamsAreDrawnOverTheStage) {
     const QRgb background = qRgb(0x1E, 0x5A, 0xC8);
     EXPECT_LE(largestDistance(drawn, clip, background), 3);
     EXPECT_EQ(channelDistance(drawn.pixel(c.width * 3 / 2, c.height * 3 / 2), background), 0);
-    // Inside the video, the background shows through exactly where alpha says.
-    const QRgb inside = drawn.pixel(c.width / 2, c.height / 2);
-    const QRgb expected = c.codec == kVp6Alpha ? over(qRgba(255, 0, 255, 128), background) : kFlat;
-    EXPECT_LE(channelDistance(inside, expected), 3);
+    // Inside the video, the background shows where it is clear, and only there.
+    const QRgb clear = drawn.pixel(0, c.height - 1), opaque = drawn.pixel(c.width - 1, 0);
+    EXPECT_LE(channelDistance(clear, c.codec == kVp6Alpha ? background : kFlat), 3);
+    EXPECT_LE(channelDistance(opaque, kFlat), 3);
     EXPECT_TRUE(scene.renderer->warnings().empty());
 }
 
