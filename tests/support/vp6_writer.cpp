@@ -29,7 +29,7 @@ Bytes vp6KeyFrame(const Vp6Frame& f) {
     out.push_back(std::uint8_t(secondAt & 0xFF));
     for (int n : {rows, cols, rows, cols}) out.push_back(std::uint8_t(n));
     out.resize(header + first, 0);
-    out.resize(header + first + second, f.largestTokens ? 0xFF : 0);
+    out.resize(header + first + second, f.coefficients);
     return out;
 }
 

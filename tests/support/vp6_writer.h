@@ -12,6 +12,7 @@
 // nothing coded. Reading ones from the top of its range decodes 1 whatever the probability
 // just as well: a coefficient partition of one bits makes every token the largest there is,
 // and the picture hard areas of 0 and 255 (at quantizer 63 most of it 0, its top right 255).
+// Any other byte repeated gives some mix of tokens: a textured picture, whatever it shows.
 // VP6 with alpha carries two frames, colour then alpha (whose luma is the alpha), after the
 // 24-bit size of the first, as movies and FLV files hold it.
 
@@ -24,7 +25,9 @@ namespace swf::testing {
 struct Vp6Frame {
     int width = 48, height = 32;  // pixels, rounded up to whole 16-pixel macroblocks
     int quantizer = 32;           // 0 to 63
-    bool largestTokens = false;   // the coefficient partition all one bits
+    // The byte the coefficient partition repeats: 0x00 nothing coded, 0xFF every token the
+    // largest, others a mix.
+    std::uint8_t coefficients = 0x00;
 };
 
 Bytes vp6KeyFrame(const Vp6Frame& frame);

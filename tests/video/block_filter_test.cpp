@@ -12,6 +12,7 @@
 #include "swf/video/decoder.h"
 #include "swf/video/flv_file.h"
 #include "swf/video/key_frame.h"
+#include "vp6_writer.h"
 
 namespace swf::video {
 namespace {
@@ -212,6 +213,41 @@ TEST(BlockFilter, EachDeblockingLevelGoesFurtherThanTheOneBefore) {
                       .mean,
                   6)
             << level;
+}
+
+// VP6 key frames have nothing for the codec's loop filter to do; from level 3 on our filters
+// work on the picture at the frame's quantizer, in VP6 with alpha too (its colour frame's
+// header after the alpha plane's offset). A textured frame of our writer shows each step.
+TEST(BlockFilter, Vp6PicturesGetTheStrongerLevels) {
+    testing::Vp6Frame frame;
+    frame.quantizer = 40;
+    frame.coefficients = 0x55;
+    const testing::Bytes colour = testing::vp6KeyFrame(frame);
+    const testing::Bytes withAlpha = testing::vp6AlphaKeyFrame(frame, frame);
+    for (const Codec codec : {Codec::Vp6, Codec::Vp6Alpha}) {
+        SCOPED_TRACE(int(codec));
+        auto decodeAt = [&](int setting) {
+            DecoderOptions o{codec, Container::Movie};
+            o.deblocking = deblockingLevel(setting);
+            Decoder decoder(o);
+            Picture picture;
+            EXPECT_TRUE(decoder.decode(codec == Codec::Vp6 ? colour : withAlpha, true, picture))
+                << decoder.problem();
+            return picture;
+        };
+        std::vector<Picture> levels;
+        for (int setting = 0; setting <= 6; ++setting) levels.push_back(decodeAt(setting));
+        EXPECT_EQ(levels[0].pixels, levels[1].pixels);  // as coded
+        EXPECT_EQ(levels[2].pixels, levels[1].pixels);  // the loop filter alone
+        for (int level = 3; level <= 6; ++level) {
+            const Moved before = moved(levels[std::size_t(level - 1)], levels[1]),
+                        now = moved(levels[std::size_t(level)], levels[1]);
+            EXPECT_GT(now.nearEdges + now.inside, before.nearEdges + before.inside) << level;
+            if (level == 3) {
+                EXPECT_EQ(now.inside, 0);  // the edge filter only
+            }
+        }
+    }
 }
 
 TEST(BlockFilter, DeringingSmoothsRipplesAndKeepsEdgesAndAlpha) {

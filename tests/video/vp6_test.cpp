@@ -38,7 +38,7 @@ Vp6Clip vp6Clip(const Vp6Case& c) {
     clip.frame.height = c.height;
     Vp6Frame alpha = clip.frame;
     alpha.quantizer = 63;
-    alpha.largestTokens = true;
+    alpha.coefficients = 0xFF;
     clip.coded =
         c.codec == kVp6Alpha ? vp6AlphaKeyFrame(clip.frame, alpha) : vp6KeyFrame(clip.frame);
     FlvBuilder flv;
