@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <variant>
 
 #include "swf/player/display_list.h"
@@ -91,6 +92,7 @@ struct DamageTracker::Walk {
     std::vector<Box> damaged;
     int devicePixels = 0;
     bool everything = false;
+    bool dry = false;  // only finding where things reach, the tracker left as it is
 
     struct Out {
         Box reach;
@@ -104,8 +106,10 @@ struct DamageTracker::Walk {
         devicePixels = std::max(devicePixels, s.devicePixels);
     }
 
+    // `sliced`: the reach of the whole content of a clip with a nine-slice grid, which its
+    // shapes and drawing may be moved anywhere inside.
     Out list(const DisplayList& list, std::uint64_t parent, const Affine& stage, double twips,
-             int pixels, int nesting) {
+             int pixels, int nesting, const Box* sliced = nullptr) {
         Out out;
         if (nesting >= kMaxNesting) return out;
         // Clip layers in force: (clip depth, id) of those placed below.
@@ -114,7 +118,7 @@ struct DamageTracker::Walk {
             std::erase_if(masks, [&](const auto& m) { return m.first < o.depth; });
             std::uint64_t maskKey = 0;
             for (const auto& m : masks) maskKey = mix(maskKey, m.second);
-            const Out one = object(o, parent, maskKey, stage, twips, pixels, nesting);
+            const Out one = object(o, parent, maskKey, stage, twips, pixels, nesting, sliced);
             out.reach.unite(one.reach);
             out.devicePixels = std::max(out.devicePixels, one.devicePixels);
             out.unbounded |= one.unbounded;
@@ -124,7 +128,8 @@ struct DamageTracker::Walk {
     }
 
     Out object(const DisplayObject& o, std::uint64_t parent, std::uint64_t maskKey,
-               const Affine& parentStage, double parentTwips, int parentPixels, int nesting) {
+               const Affine& parentStage, double parentTwips, int parentPixels, int nesting,
+               const Box* sliced) {
         Out out;
         // A clip layer masks whether visible or not.
         if ((!o.visible && o.clipDepth == 0) || !o.definition) return out;
@@ -136,20 +141,37 @@ struct DamageTracker::Walk {
         // A live field draws inside the bounds it has now, its border on them.
         if (const TextField* field = o.textField()) extent.box = Box::of(field->bounds()).grown(40);
         switch (extent.kind) {
-            case DrawnExtent::Kind::Container:
-                if (const DisplayList* children = o.children())
-                    out = list(*children, o.id, stage, twips, pixels, nesting + 1);
+            case DrawnExtent::Kind::Container: {
+                const Drawing* drawing = o.drawing();
+                if (drawing && drawing->empty()) drawing = nullptr;
                 // What scripts drew lies under the children; a hairline reaches a device pixel
                 // past its edges at any scale.
-                if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty()) {
-                    out.reach.unite(stage.map(Box::of(drawing->bounds())).grown(twips));
+                const Box drawn =
+                    drawing ? stage.map(Box::of(drawing->bounds())).grown(twips) : Box{};
+                const DisplayList* children = o.children();
+                std::optional<Box> whole;
+                if (o.scale9Grid()) {
+                    whole = drawn;
+                    if (children) {
+                        Walk look{tracker, {}, 0, false, true};
+                        whole->unite(
+                            look.list(*children, o.id, stage, twips, pixels, nesting + 1).reach);
+                    }
+                }
+                if (children)
+                    out = list(*children, o.id, stage, twips, pixels, nesting + 1,
+                               whole ? &*whole : nullptr);
+                if (drawing) {
+                    out.reach.unite(whole ? *whole : drawn);
                     out.devicePixels = std::max(out.devicePixels, pixels + 1);
                 }
                 break;
+            }
             case DrawnExtent::Kind::Own:
-                out.reach = stage.map(extent.box)
-                                .grown(extent.scaledHalfLine * stage.stretch() +
-                                       extent.fixedHalfLine + twips);
+                out.reach = sliced ? *sliced
+                                   : stage.map(extent.box)
+                                         .grown(extent.scaledHalfLine * stage.stretch() +
+                                                extent.fixedHalfLine + twips);
                 out.devicePixels = pixels;
                 break;
             case DrawnExtent::Kind::Unknown:
@@ -157,6 +179,7 @@ struct DamageTracker::Walk {
                 out.devicePixels = pixels;
                 break;
         }
+        if (dry) return out;
         Seen now;
         now.definition = o.definition;
         now.depth = o.depth;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -120,6 +121,18 @@ class DisplayObject : public Placement {
     // setMask: the instance whose fills mask this one (an empty handle for none). A mask
     // masks one instance; giving it to another takes it from the first.
     void setScriptMask(DisplayObject* mask);
+    // Nine-slice scaling of a clip's shapes (twips of its own): outside the grid the corners
+    // keep their size under the clip's scale, the edges stretch one way and the centre both.
+    // From the movie's DefineScalingGrid for the character, or set by a script; empty for none.
+    const std::optional<Rect>& scale9Grid() const { return scale9Grid_; }
+    void setScale9Grid(std::optional<Rect> grid);
+    // scrollRect (twips of its own): the clip shows only this part of its content, moved to
+    // its origin; empty for all of it.
+    const std::optional<Rect>& scrollRect() const { return scrollRect_; }
+    void setScrollRect(std::optional<Rect> rect);
+    // opaqueBackground: a colour filling the clip's bounds behind its content; empty for none.
+    const std::optional<Rgba>& opaqueBackground() const { return opaqueBackground_; }
+    void setOpaqueBackground(std::optional<Rgba> color);
     // The live instance masking this one by setMask, or null.
     const DisplayObject* scriptMask() const;
     // True while this instance masks another by setMask: it is not drawn itself.
@@ -175,6 +188,8 @@ class DisplayObject : public Placement {
     std::unique_ptr<TextField> text_;
     std::shared_ptr<const BitmapSurface> bitmap_;
     bool bitmapSmoothing_ = false;
+    std::optional<Rect> scale9Grid_, scrollRect_;
+    std::optional<Rgba> opaqueBackground_;
     InstanceHandle mask_, masked_;  // setMask's pair: what masks this, what this masks
     InstanceHandle handle_;
     std::uint64_t bornTick_ = 0;

@@ -181,6 +181,21 @@ void DisplayObject::setCacheAsBitmap(bool cache) {
     changed();
 }
 
+void DisplayObject::setScale9Grid(std::optional<Rect> grid) {
+    scale9Grid_ = grid;
+    changed();
+}
+
+void DisplayObject::setScrollRect(std::optional<Rect> rect) {
+    scrollRect_ = rect;
+    changed();
+}
+
+void DisplayObject::setOpaqueBackground(std::optional<Rgba> color) {
+    opaqueBackground_ = color;
+    changed();
+}
+
 void DisplayObject::setScriptMask(DisplayObject* mask) {
     if (DisplayObject* old = context_ ? context_->registry.find(mask_) : nullptr)
         old->masked_ = InstanceHandle{};

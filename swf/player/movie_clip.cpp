@@ -352,6 +352,10 @@ DisplayObject* MovieClip::adopt(int depth, const Placement& placement, const Def
         object.text_ = std::make_unique<TextField>(
             object, *field, font ? font->name : std::string(), movie_->header.version);
     }
+    if (isClip) {
+        const auto grid = movie_->scalingGrids.find(placement.characterId);
+        if (grid != movie_->scalingGrids.end()) object.scale9Grid_ = grid->second;
+    }
     if (context_.scripts) context_.scripts->instanceCreated(object);
     if (object.text_) object.text_->showImages();
     if (object.isSprite() && object.clip_) context_.queueLoad(object);

@@ -73,7 +73,6 @@ RenderWarnings findUndrawable(const Movie& movie) {
                 out.add("video codec not decoded", id);
         }
     }
-    for (const auto& grid : movie.scalingGrids) out.add("scaling grid not applied", grid.first);
     return out;
 }
 

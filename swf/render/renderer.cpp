@@ -22,6 +22,7 @@
 #include "swf/render/filter_layer.h"
 #include "swf/render/focus_rect.h"
 #include "swf/render/image_painter.h"
+#include "swf/render/nine_slice.h"
 #include "swf/render/pool_thread.h"
 #include "swf/render/text_drawing.h"
 #include "swf/render/video_drawing.h"
@@ -48,6 +49,11 @@ struct DrawState {
     bool inLayer = false;  // drawing into a layer of a parent's own
     int layers = 0;        // layers open around this list
     int nesting = 0;
+    // The nine-slice warp of the clip whose list this is (for the objects in it), and of the
+    // clip this object sits in with that clip's matrix (for the object itself).
+    const NineSlice* listSlice = nullptr;
+    const NineSlice* slice = nullptr;
+    QTransform sliceMatrix;
 };
 
 }  // namespace
@@ -107,6 +113,8 @@ struct Renderer::Impl {
         s.inLayer = parent.inLayer;
         s.layers = parent.layers;
         s.nesting = parent.nesting + 1;
+        s.slice = parent.listSlice;
+        s.sliceMatrix = parent.matrix;
         return s;
     }
 
@@ -155,7 +163,7 @@ struct Renderer::Impl {
 // Clips go on to their children; inside a layer everything draws, since a filter can carry any
 // of it into the area.
 bool Renderer::Impl::missesArea(const DisplayObject& o, const DrawState& own) {
-    if (!redrawArea || own.inLayer || !o.definition) return false;
+    if (!redrawArea || own.inLayer || own.slice || !o.definition) return false;
     DrawnExtent extent = extents.of(*o.definition);
     // A live field draws inside the bounds it has now, its border on them.
     if (const TextField* field = o.textField()) extent.box = Box::of(field->bounds()).grown(40);
@@ -313,6 +321,8 @@ void Renderer::Impl::drawLayered(QPainter& painter, const DisplayObject& o, cons
         QPainter p(&layer);
         DrawState shifted = own;
         shifted.matrix = own.matrix * QTransform::fromTranslate(-area.left(), -area.top());
+        shifted.sliceMatrix =
+            own.sliceMatrix * QTransform::fromTranslate(-area.left(), -area.top());
         shifted.inLayer = true;
         shifted.layers = own.layers + 1;
         drawContent(p, o, shifted);
@@ -342,19 +352,37 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
                            pixelsOf(painter, own.matrix, reach) * prepared.pixelCost +
                            kTintPixelCost * pixelsToTint(prepared, own.colorTransform)))
             return;
-        painter.setWorldTransform(own.matrix);
-        paintShape(painter, prepared, paintContext(own));
+        if (own.slice) {
+            painter.setWorldTransform(own.sliceMatrix);
+            paintShape(painter, own.slice->map(prepared, toQTransform(o.matrix)),
+                       paintContext(own));
+        } else {
+            painter.setWorldTransform(own.matrix);
+            paintShape(painter, prepared, paintContext(own));
+        }
     } else if (std::holds_alternative<SpriteDefinition>(*d) ||
                std::holds_alternative<ButtonDefinition>(*d)) {
         if (!afford(o, kObjectCost)) return;
+        std::optional<NineSlice> slice;
+        if (const std::optional<Rect>& grid = o.scale9Grid()) {
+            const Rect& g = *grid;
+            slice.emplace(localBounds(o, parts->cache),
+                          QRectF(g.xMin, g.yMin, g.width(), g.height()), o.xScale(), o.yScale());
+        }
         // What scripts drew lies under the children.
         if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty()) {
             painter.setWorldTransform(own.matrix);
-            paintShape(painter, parts->drawings.shape(o, *drawing), paintContext(own));
+            const PreparedShape& shape = parts->drawings.shape(o, *drawing);
+            if (slice)
+                paintShape(painter, slice->map(shape, QTransform()), paintContext(own));
+            else
+                paintShape(painter, shape, paintContext(own));
         }
         if (const DisplayList* children = o.children()) {
             EnterMovie movie(*this, o);
-            drawList(painter, *children, own);
+            DrawState inside = own;
+            inside.listSlice = slice ? &*slice : nullptr;
+            drawList(painter, *children, inside);
         }
     } else if (const auto* staticText = std::get_if<TextDefinition>(d)) {
         if (!afford(o,

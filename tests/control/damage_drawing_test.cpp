@@ -91,6 +91,20 @@ Tag tint(std::uint16_t depth, int frame) {
     return placeTag(p);
 }
 
+// Moves what is at `depth` to (x, y) scaled, or with `id` places that character so.
+Tag stretch(std::uint16_t depth, int x, int y, double scaleX, double scaleY, int id = -1) {
+    Place p;
+    p.move = id < 0;
+    p.characterId = id;
+    p.depth = depth;
+    p.hasMatrix = true;
+    p.matrix.translateX = x;
+    p.matrix.translateY = y;
+    p.matrix.scaleX = scaleX;
+    p.matrix.scaleY = scaleY;
+    return placeTag(p);
+}
+
 Tag ratio(std::uint16_t depth, int value) {
     Place p;
     p.move = true;
@@ -194,6 +208,7 @@ Bytes busyMovie() {
         loop.push_back({f == 0 ? placeTag(1, 108) : moveTag(1, f * 6 * kPx, f * 3 * kPx)});
     first.push_back(spriteTag(111, loop));
     first.push_back(place(99, 111, 250 * kPx, 250 * kPx, -1));
+
     addFrame(movie, first);
 
     for (int f = 1; f < 12; ++f) {
@@ -232,8 +247,11 @@ std::string firstDifference(const QImage& a, const QImage& b) {
            std::to_string(where.height()) + ", most " + std::to_string(most);
 }
 
-TEST(DamageDrawing, EveryFrameDrawnWhereItChangedEqualsTheWholeFrameDrawnAfresh) {
-    const auto movie = std::make_shared<const swf::Movie>(swf::parseMovie(busyMovie()));
+// Draws every frame of `bytes` twice round, each time where the damage says and whole, under
+// views of several sizes and qualities, and expects at least `leastPartial` pictures drawn in
+// part in each view. The frames are gone to, or played (so that sprites play too).
+void expectDrawnWhereChangedEqualsWhole(const Bytes& bytes, int leastPartial, bool played) {
+    const auto movie = std::make_shared<const swf::Movie>(swf::parseMovie(bytes));
     struct View {
         const char* name;
         QSize logical;
@@ -249,14 +267,17 @@ TEST(DamageDrawing, EveryFrameDrawnWhereItChangedEqualsTheWholeFrameDrawnAfresh)
     for (const View& v : views) {
         SCOPED_TRACE(v.name);
         swf::Player player(movie);
-        player.stop();
+        if (!played) player.stop();
         swf::Renderer renderer(*movie), fresh(*movie);
         control::MovieFrame frame;
         const QTransform view = swf::Renderer::showAll(player.stageRect(), v.logical);
         int partial = 0;
         for (int f = 1; f <= 2 * player.frameCount(); ++f) {
             // Twice round: the second time the timeline goes back to its first frame.
-            player.gotoFrame((f - 1) % player.frameCount() + 1);
+            if (!played)
+                player.gotoFrame((f - 1) % player.frameCount() + 1);
+            else if (f > 1)
+                player.advance();
             ASSERT_TRUE(frame.update(renderer, player, view, v.logical, v.ratio, v.quality));
             QImage kept = frame.image();
             kept.setDevicePixelRatio(1);
@@ -273,10 +294,49 @@ TEST(DamageDrawing, EveryFrameDrawnWhereItChangedEqualsTheWholeFrameDrawnAfresh)
                 << "frame " << f << " drew " << drawn.x() << "," << drawn.y() << " "
                 << drawn.width() << "x" << drawn.height();
         }
-        // The first picture is whole, and so is the jump back to the first frame with every
-        // square moving; the others only draw what moved.
-        EXPECT_GE(partial, 2 * player.frameCount() - 4);
+        EXPECT_GE(partial, leastPartial);
     }
+}
+
+TEST(DamageDrawing, EveryFrameDrawnWhereItChangedEqualsTheWholeFrameDrawnAfresh) {
+    // The first picture is whole, and so is the jump back to the first frame with every
+    // square moving; the others only draw what moved.
+    expectDrawnWhereChangedEqualsWhole(busyMovie(), 2 * 12 - 4, false);
+}
+
+// A nine-sliced sprite whose child moves inside it, stretched now and then: the child shows
+// elsewhere than its matrix alone puts it.
+Bytes slicedMovie() {
+    MovieBuilder movie;
+    movie.stage({0, 400 * kPx, 0, 300 * kPx}).background(240, 240, 225);
+    std::vector<Tag> first;
+    first.push_back(solidRect(108, 20, 20, {255, 255, 255, 255}));
+    first.push_back(solidRect(112, 40, 40, {120, 40, 160, 255}));
+    std::vector<std::vector<Tag>> sliced;
+    for (int f = 0; f < 4; ++f) {
+        std::vector<Tag> tags;
+        if (f == 0) tags.push_back(placeTag(1, 112));
+        tags.push_back(f == 0 ? place(2, 108, 10 * kPx, 10 * kPx, -1)
+                              : moveTag(2, (10 + f * 5) * kPx, (10 + f * 3) * kPx));
+        sliced.push_back(tags);
+    }
+    first.push_back(spriteTag(113, sliced));
+    BitWriter grid;
+    grid.u16(113);
+    writeRect(grid, {10 * kPx, 30 * kPx, 10 * kPx, 30 * kPx});
+    first.push_back({kDefineScalingGrid, grid.data()});
+    first.push_back(stretch(97, 40 * kPx, 30 * kPx, 2.5, 1.5, 113));
+    addFrame(movie, first);
+    for (int f = 1; f < 8; ++f) {
+        std::vector<Tag> tags;
+        if (f % 4 == 0) tags.push_back(stretch(97, 40 * kPx, 30 * kPx, 2.5 - f * 0.2, 3));
+        addFrame(movie, tags);
+    }
+    return movie.build();
+}
+
+TEST(DamageDrawing, ANineSlicedSpriteIsDrawnAgainWhereItsContentShows) {
+    expectDrawnWhereChangedEqualsWhole(slicedMovie(), 8, true);
 }
 
 }  // namespace

@@ -233,14 +233,18 @@ TEST_F(RenderTool, InfoListsWhatIsNotDrawn) {
     Place p;
     p.characterId = 1;
     m.tag(kPlaceObject2, placeObject(p));
-    BitWriter grid;  // DefineScalingGrid: nine-slice scaling is not applied
-    grid.u16(1);
-    writeRect(grid, {20, 60, 20, 60});
-    m.tag(78, grid.data());
+    BitWriter video;  // DefineVideoStream of a codec no decoder knows
+    video.u16(2);
+    video.u16(1);
+    video.u16(16);
+    video.u16(16);
+    video.u8(0);
+    video.u8(9);
+    m.tag(60, video.data());
     m.showFrame();
-    const ToolRun run = runTool({write("grid.swf", m.build()), "--info"});
+    const ToolRun run = runTool({write("video.swf", m.build()), "--info"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("\"renderWarnings\": {\"scaling grid not applied\": 1}"))
+    EXPECT_TRUE(run.out.contains("\"renderWarnings\": {\"video codec not decoded\": 1}"))
         << run.out.toStdString();
 }
 
