@@ -150,7 +150,16 @@ struct DamageTracker::Walk {
                     drawing ? stage.map(Box::of(drawing->bounds())).grown(twips) : Box{};
                 const DisplayList* children = o.children();
                 std::optional<Box> whole;
-                if (o.scale9Grid()) {
+                // scrollRect: the content moved and cut to the rectangle, which it may fill.
+                Affine inner = stage;
+                if (const std::optional<Rect>& scroll = o.scrollRect()) {
+                    Matrix shift;
+                    shift.translateX = -scroll->xMin;
+                    shift.translateY = -scroll->yMin;
+                    inner = stage.then(shift);
+                    whole = stage.map(Box::of({0, scroll->width(), 0, scroll->height()}))
+                                .grown(twips + 20);
+                } else if (o.scale9Grid()) {
                     whole = drawn;
                     if (children) {
                         Walk look{tracker, {}, 0, false, true};
@@ -159,12 +168,13 @@ struct DamageTracker::Walk {
                     }
                 }
                 if (children)
-                    out = list(*children, o.id, stage, twips, pixels, nesting + 1,
+                    out = list(*children, o.id, inner, twips, pixels, nesting + 1,
                                whole ? &*whole : nullptr);
                 if (drawing) {
                     out.reach.unite(whole ? *whole : drawn);
                     out.devicePixels = std::max(out.devicePixels, pixels + 1);
                 }
+                if (o.scrollRect()) out.reach = *whole;
                 break;
             }
             case DrawnExtent::Kind::Own:

@@ -50,6 +50,17 @@ class ListMasks {
     HitBudget& budget_;
 };
 
+// scrollRect: a clip's content is moved by the rectangle's corner and cut to the rectangle.
+std::optional<HitPoint> intoContent(const DisplayObject& o, HitPoint p) {
+    const std::optional<Rect>& scroll = o.scrollRect();
+    if (!scroll) return p;
+    if (!insideBox(0, 0, scroll->width(), scroll->height(), p)) return std::nullopt;
+    return HitPoint{p.x + scroll->xMin, p.y + scroll->yMin};
+}
+
+// Masks set by scripts are looked into this deep (a mask may itself sit under a masked clip).
+constexpr int kMaxScriptMaskNesting = 8;
+
 }  // namespace
 
 std::optional<HitPoint> inverseMap(const Matrix& m, HitPoint p) {
@@ -92,6 +103,13 @@ bool HitTester::hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly, b
     for (std::size_t i = chain.size(); i-- > 0;) {
         const DisplayObject& node = *chain[i];
         if (shownOnly && !node.visible) return false;
+        if (const DisplayObject* mask = node.scriptMask()) {
+            if (maskNesting_ >= kMaxScriptMaskNesting) return false;
+            ++maskNesting_;
+            const bool covered = hitsAt(*mask, stage, true, false);
+            --maskNesting_;
+            if (!covered) return false;
+        }
         if (const DisplayObject* parent = node.parent(); parent && parent->children()) {
             ListMasks masks(*parent->children(), budget_);
             if (masks.any() && !masks.shows(node, [&](const DisplayObject& m) {
@@ -103,6 +121,11 @@ bool HitTester::hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly, b
         const auto inside = inverseMap(node.matrix, p);
         if (!inside) return false;
         p = *inside;
+        if (i > 0) {
+            const auto content = intoContent(node, p);
+            if (!content) return false;
+            p = *content;
+        }
     }
     return hitsObject(o, p, fillsOnly, 0);
 }
@@ -135,8 +158,11 @@ bool HitTester::hitsObject(const DisplayObject& o, HitPoint local, bool fillsOnl
     if (const auto* morph = std::get_if<MorphShapeDefinition>(d))
         return morphContains(*morph, o.ratio, local, options, budget_);
     if (const DisplayList* children = o.children()) {
+        const auto content = intoContent(o, local);
+        if (!content) return false;
         // What scripts drew lies under the children.
-        return hitsList(*children, local, fillsOnly, nesting) || hitsDrawing(o, local, options);
+        return hitsList(*children, *content, fillsOnly, nesting) ||
+               hitsDrawing(o, *content, options);
     }
     scope_ = o.parent() ? o.parent()->clip() : nullptr;
     return hitsCharacter(o.characterId, local, nesting);
@@ -222,11 +248,14 @@ DisplayObject* HitTester::topmostIn(const DisplayList& list, HitPoint p, HitPoin
             if (takes(child, *local, stage, active, nesting + 1))
                 found = const_cast<DisplayObject*>(&child);
         } else if (const DisplayList* children = child.children(); children && !child.isButton()) {
-            found = topmostIn(*children, *local, stage, active, nesting + 1);
-            if (!found && active.drawings) {
-                ShapeHitOptions options;
-                options.minStrokeWidth = kMinStrokeTwips;
-                if (hitsDrawing(child, *local, options)) found = const_cast<DisplayObject*>(&child);
+            if (const auto content = intoContent(child, *local)) {
+                found = topmostIn(*children, *content, stage, active, nesting + 1);
+                if (!found && active.drawings) {
+                    ShapeHitOptions options;
+                    options.minStrokeWidth = kMinStrokeTwips;
+                    if (hitsDrawing(child, *content, options))
+                        found = const_cast<DisplayObject*>(&child);
+                }
             }
         }
         if (!found) continue;

@@ -45,8 +45,8 @@ class HitTester {
     // Whether a point in the instance's own coordinates falls on what it shows (its current
     // button state for a button). `fillsOnly` for masks, which hide by their fills.
     bool hitsContent(const DisplayObject& o, HitPoint local, bool fillsOnly = false);
-    // Whether a stage point falls on the instance, through its parents' matrices and the masks
-    // over it and its parents.
+    // Whether a stage point falls on the instance, through its parents' matrices and
+    // scrollRects and the masks over it and its parents (clip layers and setMask).
     bool hitsAtStage(const DisplayObject& o, HitPoint stage, bool fillsOnly = false);
     // Whether a point in a button's own coordinates falls on its hit state.
     bool hitsButtonArea(const ButtonDefinition& button, HitPoint local, int nesting = 0);
@@ -73,6 +73,7 @@ class HitTester {
     HitBudget& budget_;
     // The timeline whose movie's dictionary hitsCharacter reads (null: the first movie).
     const MovieClip* scope_ = nullptr;
+    int maskNesting_ = 0;  // masks set by scripts being looked into
 };
 
 }  // namespace swf

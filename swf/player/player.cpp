@@ -160,6 +160,12 @@ DisplayObject* Player::dropTarget(const DisplayObject& dragged) {
     return tester.topmostShown(levels_, pointer_->lastPosition(), &dragged);
 }
 
+bool Player::hitsShape(const DisplayObject& instance, HitPoint stage) {
+    HitBudget budget;
+    HitTester tester(context_, budget);
+    return tester.hitsAtStage(instance, stage);
+}
+
 void Player::gotoFrame(int frame) {
     context_.beginStep();
     root_->gotoFrame(frame);

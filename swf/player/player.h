@@ -165,6 +165,9 @@ class Player {
     // Where the instance dragged last is dropped: the topmost instance under the pointer that
     // shows something, outside the dragged one; null when it is not the one dragged last.
     DisplayObject* dropTarget(const DisplayObject& dragged);
+    // hitTest by shape: whether a stage point (twips) falls on what the instance shows, through
+    // the masks over it and its parents and their scrollRects.
+    bool hitsShape(const DisplayObject& instance, HitPoint stage);
 
     // Text fields (text_input.h). Typing and commands go to the field with the focus; each
     // call is a step of its own, and an edit runs the field's handlers and sets its variable.

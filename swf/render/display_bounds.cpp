@@ -36,6 +36,8 @@ QRectF boundsAt(const DisplayObject& o, CharacterCache& cache, int nesting) {
     }
     if (const auto* v = std::get_if<VideoStreamDefinition>(d))
         return QRectF(0, 0, v->width * 20.0, v->height * 20.0);
+    if (const std::optional<Rect>& scroll = o.scrollRect())
+        return QRectF(0, 0, scroll->width(), scroll->height());
     QRectF out;
     if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty())
         out = toRectF(drawing->bounds());

@@ -369,9 +369,30 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
             slice.emplace(localBounds(o, parts->cache),
                           QRectF(g.xMin, g.yMin, g.width(), g.height()), o.xScale(), o.yScale());
         }
+        // scrollRect: the content moved so the rectangle's corner is at the clip's origin,
+        // and cut to the rectangle.
+        DrawState inside = own;
+        std::optional<QPainterPath> cut;
+        if (const std::optional<Rect>& scroll = o.scrollRect()) {
+            cut.emplace();
+            cut->addRect(QRectF(0, 0, scroll->width(), scroll->height()));
+            *cut = own.matrix.map(*cut);
+            inside.matrix = QTransform::fromTranslate(-scroll->xMin, -scroll->yMin) * own.matrix;
+            painter.save();
+            painter.resetTransform();
+            painter.setClipPath(*cut, Qt::IntersectClip);
+        }
+        // opaqueBackground fills the clip's bounds behind everything in it.
+        if (const std::optional<Rgba>& background = o.opaqueBackground()) {
+            const QRectF bounds = localBounds(o, parts->cache);
+            if (!bounds.isEmpty()) {
+                painter.setWorldTransform(own.matrix);
+                painter.fillRect(bounds, own.colorTransform.apply(toQColor(*background)));
+            }
+        }
         // What scripts drew lies under the children.
         if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty()) {
-            painter.setWorldTransform(own.matrix);
+            painter.setWorldTransform(inside.matrix);
             const PreparedShape& shape = parts->drawings.shape(o, *drawing);
             if (slice)
                 paintShape(painter, slice->map(shape, QTransform()), paintContext(own));
@@ -380,10 +401,10 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
         }
         if (const DisplayList* children = o.children()) {
             EnterMovie movie(*this, o);
-            DrawState inside = own;
             inside.listSlice = slice ? &*slice : nullptr;
             drawList(painter, *children, inside);
         }
+        if (cut) painter.restore();
     } else if (const auto* staticText = std::get_if<TextDefinition>(d)) {
         if (!afford(o,
                     kObjectCost + 2 * pixelsOf(painter, own.matrix, localBounds(o, parts->cache))))
@@ -456,9 +477,12 @@ void Renderer::Impl::addMaskPath(QPainterPath& out, const DisplayObject& o, cons
         if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty())
             addShape(parts->drawings.shape(o, *drawing));
         EnterMovie movie(*this, o);
+        DrawState inside = own;
+        if (const std::optional<Rect>& scroll = o.scrollRect())
+            inside.matrix = QTransform::fromTranslate(-scroll->xMin, -scroll->yMin) * own.matrix;
         for (const DisplayObject& child : *children)
             if (child.clipDepth == 0 && child.visible)
-                addMaskPath(out, child, childState(child, own));
+                addMaskPath(out, child, childState(child, inside));
     } else if (const auto* staticText = std::get_if<TextDefinition>(d)) {
         out.addPath(own.matrix.map(parts->text.staticTextOutline(*staticText)));
     } else if (const auto* field = std::get_if<EditTextDefinition>(d)) {

@@ -259,7 +259,8 @@ Value globalToLocal(Vm& vm, const CallArgs& a) {
     return Value();
 }
 
-// hitTest(x, y) against the clip's box on stage, or hitTest(other) box against box.
+// hitTest(x, y) against the clip's box on stage, hitTest(x, y, true) against what it shows,
+// or hitTest(other) box against box.
 Value hitTest(Vm& vm, const CallArgs& a) {
     ClipRef* c = self(a);
     DisplayObject* o = c ? c->instance() : nullptr;
@@ -277,6 +278,11 @@ Value hitTest(Vm& vm, const CallArgs& a) {
     }
     const double x = numberArg(vm, a, 0, std::nan("")) * 20;
     const double y = numberArg(vm, a, 1, std::nan("")) * 20;
+    if (a.count() > 2 && vm.toBoolean(a[2])) {
+        Player* player = c->engine().player();
+        return Value::boolean(player && std::isfinite(x) && std::isfinite(y) &&
+                              player->hitsShape(*o, HitPoint{x, y}));
+    }
     return Value::boolean(x >= mine.xMin && x <= mine.xMax && y >= mine.yMin && y <= mine.yMax);
 }
 

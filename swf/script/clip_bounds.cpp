@@ -46,6 +46,9 @@ std::optional<Box> boundsOf(const DisplayObject& o, Extent extent, int depth) {
     }
     if (const auto* video = o.as<VideoStreamDefinition>())
         return Box{0, 0, video->width * 20.0, video->height * 20.0};
+    // scrollRect: what shows is the rectangle, at the clip's origin.
+    if (const std::optional<Rect>& scroll = o.scrollRect())
+        return Box{0, 0, double(scroll->width()), double(scroll->height())};
     std::optional<Box> all;
     if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty())
         all = fromRect(edges ? drawing->edgeBounds() : drawing->bounds());

@@ -138,5 +138,86 @@ TEST(ClipView, ADefinedScalingGridSlicesTheSpritesShapes) {
     EXPECT_TRUE(scene.warnings().lines().empty());
 }
 
+TEST(ClipView, ScrollRectShowsOnlyItsPartOfTheContentAtTheClipsOrigin) {
+    ScriptedScene scene(framedSquare("c", 1) + R"(
+        c._x = 20; c._y = 20;
+        trace(c.scrollRect + " " + c.hitTest(45, 45, true));
+        c.scrollRect = new flash.geom.Rectangle(5, 5, 20, 20);
+        var r = c.scrollRect;
+        r.x = 0;
+        trace(c.scrollRect + " " + c._width);
+        var b = c.getBounds(_root);
+        trace(b.xMin + " " + b.yMin + " " + b.xMax + " " + b.yMax);
+        trace(c.hitTest(22, 22, true) + " " + c.hitTest(35, 35, true) + " " +
+              c.hitTest(45, 45, true) + " " + c.hitTest(15, 15, true));
+    )");
+    EXPECT_EQ(scene.traced(),
+              "undefined true\n(x=5, y=5, w=20, h=20) 20\n20 20 40 40\ntrue true false false\n");
+    // Content 5..25 shows at 20..40: red to 25 (content 10), blue beyond; nothing outside.
+    const QImage image = scene.render();
+    for (int p = 0; p < 60; ++p) {
+        if (p == 19 || p == 20 || p == 24 || p == 25 || p == 39 || p == 40) continue;
+        const QColor want = p < 20 || p >= 40 ? kWhite : p < 25 ? kRed : kBlue;
+        EXPECT_TRUE(near(at(image, p, 35), want)) << "x " << p;
+        EXPECT_TRUE(near(at(image, 35, p), want)) << "y " << p;
+    }
+    // Taken away, the whole square shows again.
+    ScriptedScene cleared(framedSquare("c", 1) +
+                          "c.scrollRect = new flash.geom.Rectangle(5, 5, 20, 20);"
+                          "c.scrollRect = undefined; trace(c.scrollRect);");
+    EXPECT_EQ(cleared.traced(), "undefined\n");
+    EXPECT_TRUE(near(at(cleared.render(), 35, 35), kRed));
+}
+
+TEST(ClipView, OpaqueBackgroundFillsTheBoundsBehindTheContent) {
+    // Two blue squares in the corners of a 40-pixel box at (50, 50); the background shows
+    // between them.
+    const std::string twoSquares = R"(
+        _root.createEmptyMovieClip("c", 1);
+        c._x = 50; c._y = 50;
+        c.beginFill(0x0000FF); c.moveTo(0, 0); c.lineTo(10, 0); c.lineTo(10, 10); c.lineTo(0, 10);
+        c.endFill();
+        c.beginFill(0x0000FF); c.moveTo(30, 30); c.lineTo(40, 30); c.lineTo(40, 40);
+        c.lineTo(30, 40); c.endFill();
+    )";
+    ScriptedScene scene(twoSquares +
+                        "trace(c.opaqueBackground); c.opaqueBackground = 0x00FF00;"
+                        "trace(c.opaqueBackground);");
+    EXPECT_EQ(scene.traced(), "null\n65280\n");
+    QImage image = scene.render();
+    EXPECT_TRUE(near(at(image, 55, 55), kBlue));
+    EXPECT_TRUE(near(at(image, 85, 85), kBlue));
+    EXPECT_TRUE(near(at(image, 70, 55), QColor(0, 255, 0)));
+    EXPECT_TRUE(near(at(image, 55, 85), QColor(0, 255, 0)));
+    EXPECT_TRUE(near(at(image, 45, 70), kWhite));
+    EXPECT_TRUE(near(at(image, 95, 70), kWhite));
+    ScriptedScene cleared(twoSquares +
+                          "c.opaqueBackground = 0x00FF00; c.opaqueBackground = null;"
+                          "trace(c.opaqueBackground);");
+    EXPECT_EQ(cleared.traced(), "null\n");
+    image = cleared.render();
+    EXPECT_TRUE(near(at(image, 70, 55), kWhite));
+}
+
+// hitTest by shape: the point must fall on a fill or a stroke, through a mask set by script.
+TEST(ClipView, HitTestByShapeFollowsTheShapesAndTheMasks) {
+    ScriptedScene scene(framedSquare("c", 1) + R"(
+        _root.createEmptyMovieClip("ring", 2);
+        ring._x = 50;
+        ring.lineStyle(4, 0x000000);
+        ring.moveTo(0, 0); ring.lineTo(40, 0); ring.lineTo(40, 40); ring.lineTo(0, 40);
+        ring.lineTo(0, 0);
+        trace(ring.hitTest(70, 20, false) + " " + ring.hitTest(70, 20, true) + " " +
+              ring.hitTest(50, 20, true) + " " + ring.hitTest(94, 20, true));
+        _root.createEmptyMovieClip("m", 3);
+        m.beginFill(0); m.moveTo(0, 0); m.lineTo(20, 0); m.lineTo(20, 40); m.lineTo(0, 40);
+        m.endFill();
+        c.setMask(m);
+        trace(c.hitTest(15, 20, true) + " " + c.hitTest(25, 20, true) + " " +
+              c.hitTest(25, 20, false));
+    )");
+    EXPECT_EQ(scene.traced(), "true false true false\ntrue false true\n");
+}
+
 }  // namespace
 }  // namespace swf::testing
