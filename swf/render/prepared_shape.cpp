@@ -330,6 +330,30 @@ void strokeWithCaps(QPainter& painter, const QPainterPath& path, QPen pen, const
     painter.restore();
 }
 
+// Pixel hinting: the stroke drawn on the device with its points snapped to pixel centres, so
+// that a line a whole number of pixels wide covers whole pixels instead of blurring across two.
+void strokeHinted(QPainter& painter, const QPainterPath& path, QPen pen) {
+    const QTransform device = painter.worldTransform();
+    QPainterPath snapped = device.map(path);
+    for (int i = 0; i < snapped.elementCount(); ++i) {
+        const QPainterPath::Element e = snapped.elementAt(i);
+        snapped.setElementPositionAt(i, std::floor(e.x) + 0.5, std::floor(e.y) + 0.5);
+    }
+    if (!pen.isCosmetic()) {
+        pen.setWidthF(pen.widthF() * std::sqrt(std::abs(device.determinant())));
+        pen.setCosmetic(true);
+    }
+    QBrush brush = pen.brush();
+    if (brush.style() != Qt::SolidPattern) {
+        brush.setTransform(brush.transform() * device);
+        pen.setBrush(brush);
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.strokePath(snapped, pen);
+    painter.restore();
+}
+
 }  // namespace
 
 void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContext& context) {
@@ -350,7 +374,9 @@ void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContex
         if (item.stroke) {
             const QPen pen =
                 penFor(item, brush, tinted, painter.worldTransform(), context.stageScale);
-            if (item.line.startCap != item.line.endCap)
+            if (item.line.pixelHinting)
+                strokeHinted(painter, item.path, pen);
+            else if (item.line.startCap != item.line.endCap)
                 strokeWithCaps(painter, item.path, pen, item.line);
             else
                 painter.strokePath(item.path, pen);

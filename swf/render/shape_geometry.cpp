@@ -74,8 +74,9 @@ QPainterPath joinContours(const std::vector<Edge>& edges, Qt::FillRule rule) {
     return path;
 }
 
-// Lines follow the records' order; a new subpath starts wherever the pen jumps.
-QPainterPath chainLines(const std::vector<Edge>& edges) {
+// Lines follow the records' order; a new subpath starts wherever the pen jumps. `close`: a
+// line that returns to its start gets a join there (a line style's noClose gives it caps).
+QPainterPath chainLines(const std::vector<Edge>& edges, bool close = true) {
     QPainterPath path;
     Point at, subpathStart;
     bool open = false;
@@ -89,7 +90,15 @@ QPainterPath chainLines(const std::vector<Edge>& edges) {
         at = e.to;
         // A line that returns to its start is closed so that its last corner gets a join.
         if (at == subpathStart) {
-            path.closeSubpath();
+            if (close) {
+                path.closeSubpath();
+            } else {
+                // Qt's stroker joins a subpath ending where it began: an end a thousandth of
+                // a twip away keeps the caps.
+                const int last = path.elementCount() - 1;
+                const QPointF end = path.elementAt(last);
+                path.setElementPositionAt(last, end.x() + 1e-3, end.y());
+            }
             open = false;
         }
     }
@@ -141,8 +150,11 @@ class GroupCollector {
                  seams == seams_.end() ? QPainterPath() : chainLines(seams->second)});
             out_.bounds |= group.fills.back().path.boundingRect();
         }
+        const std::vector<LineStyle>& lineStyles = tableAt().lines;
         for (auto& [style, edges] : lines_) {
-            group.lines.push_back({std::uint16_t(style), chainLines(edges), {}});
+            const bool noClose =
+                std::size_t(style) < lineStyles.size() && lineStyles[std::size_t(style)].noClose;
+            group.lines.push_back({std::uint16_t(style), chainLines(edges, !noClose), {}});
             out_.bounds |= group.lines.back().path.boundingRect();
         }
         out_.groups.push_back(std::move(group));

@@ -1,4 +1,4 @@
-// The ends of strokes: a cap style for each end of a line.
+// The ends of strokes: a cap style for each end of a line, noClose, and pixel hinting.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +71,53 @@ TEST(LineEnds, TranslucentCapsDoNotDarkenTheLine) {
     const int middle = qAlpha(image.pixel(30, 20));
     EXPECT_NEAR(qAlpha(image.pixel(41, 20)), middle, 2);  // in the square cap
     EXPECT_NEAR(qAlpha(image.pixel(18, 20)), middle, 2);  // in the round cap
+}
+
+TEST(LineEnds, NoCloseGivesALineBackToItsStartCapsInsteadOfAJoin) {
+    // A 10-pixel outline of the square 20..40 starting and ending at its top left corner,
+    // mitred: the corner's outer square (15..20) is covered only by a join or square caps.
+    struct Case {
+        bool noClose;
+        CapStyle cap;
+        bool corner, cornerEdge;  // pixels (17, 17) and (15, 15)
+    };
+    const Case cases[] = {
+        {false, CapStyle::None, true, true},
+        {true, CapStyle::None, false, false},
+        {true, CapStyle::Square, true, true},
+        {true, CapStyle::Round, true, false},
+    };
+    for (const Case& c : cases) {
+        const int caseNumber = int(&c - cases);
+        LineStyle l = line(200, rgba(0, 0, 0));
+        l.join = JoinStyle::Miter;
+        l.startCap = l.endCap = c.cap;
+        l.noClose = c.noClose;
+        const QImage image = drawStroke(l, [](ShapeMaker& s) { s.rect(20, 20, 40, 40); }, {60, 60});
+        EXPECT_EQ(covered(image, 17, 17), c.corner) << caseNumber;
+        EXPECT_EQ(covered(image, 15, 15), c.cornerEdge) << caseNumber;
+        // The other corners are joined either way.
+        EXPECT_TRUE(covered(image, 42, 42)) << caseNumber;
+        EXPECT_TRUE(covered(image, 15, 42)) << caseNumber;
+    }
+}
+
+TEST(LineEnds, PixelHintingPutsAThinLineOnWholePixels) {
+    // A 1-pixel line along y 20.3: across rows 19 and 20 unhinted, on row 20 alone hinted.
+    for (const bool hinting : {false, true}) {
+        LineStyle l = line(20, rgba(0, 0, 0));
+        l.pixelHinting = hinting;
+        const QImage image =
+            drawStroke(l, [](ShapeMaker& s) { s.moveTo(10, 20.3).lineTo(50, 20.3); }, {60, 40});
+        const int row20 = qAlpha(image.pixel(30, 20)), row19 = qAlpha(image.pixel(30, 19));
+        if (hinting) {
+            EXPECT_EQ(row20, 255);
+            EXPECT_EQ(row19, 0);
+        } else {
+            EXPECT_LT(row20, 240);
+            EXPECT_GT(row19 + qAlpha(image.pixel(30, 21)), 20);
+        }
+    }
 }
 
 }  // namespace
