@@ -86,7 +86,8 @@ double strokeReach(const LineStyle& l) {
 }
 
 void addLine(DrawnExtent& e, const LineStyle& l) {
-    double& reach = l.noHScale || l.noVScale ? e.fixedHalfLine : e.scaledHalfLine;
+    // A line scaling along one axis only still scales with the instance.
+    double& reach = l.noHScale && l.noVScale ? e.fixedHalfLine : e.scaledHalfLine;
     reach = std::max(reach, strokeReach(l));
 }
 

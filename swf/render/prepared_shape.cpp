@@ -139,9 +139,13 @@ QPen penFor(const PreparedItem& item, const QBrush& brush, bool tinted, const QT
     const LineStyle& l = item.line;
     // Strokes never get thinner than a pixel, however far the movie zooms out, and hairlines
     // (width 0) stay one pixel at any zoom.
+    // The scale modes: "none" keeps the movie's width, "horizontal" (no horizontal scaling)
+    // follows only the vertical scale and "vertical" only the horizontal one.
     const bool noScale = l.noHScale || l.noVScale;
-    const double pixels =
-        noScale ? l.width * stageScale : l.width * std::sqrt(std::abs(device.determinant()));
+    const double pixels = l.noHScale && l.noVScale ? l.width * stageScale
+                          : l.noHScale ? l.width * std::hypot(device.m21(), device.m22())
+                          : l.noVScale ? l.width * std::hypot(device.m11(), device.m12())
+                                       : l.width * std::sqrt(std::abs(device.determinant()));
     const bool thin = l.width == 0 || pixels < 1.0;
     // A stretched or skewed object keeps strokes of one width all round, as the scaled pen of
     // the painter would not.

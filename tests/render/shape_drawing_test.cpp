@@ -150,7 +150,7 @@ TEST(ShapeStroke, WidthsHairlinesAndNonScalingStrokes) {
     for (const auto& c : cases) {
         ShapeMaker s;
         LineStyle l = line(c.widthTwips, rgba(0, 0, 0));
-        l.noHScale = c.noScale;
+        l.noHScale = l.noVScale = c.noScale;  // the "none" scale mode
         s.lines({l}).style(-1, -1, 1).moveTo(10.5, 2).lineTo(10.5, 18);
         QImage image = blankImage(int(40 * c.zoom), int(40 * c.zoom));
         QPainter p(&image);

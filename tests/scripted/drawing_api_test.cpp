@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "scripted_scene.h"
 
 namespace swf::testing {
@@ -282,6 +284,27 @@ TEST(DrawingApi, RadialFocalSpreadAndRotatedGradients) {
     EXPECT_TRUE(near(at(clear, 50, 50), kWhite));
     const QImage none = fill(R"("linear", 0xFF0000)");
     EXPECT_TRUE(near(at(none, 50, 50), kWhite));
+}
+
+TEST(DrawingApi, ScaleModesKeepTheThicknessAlongTheAxesTheyName) {
+    // A horizontal line 2 pixels thick in a clip stretched 3 times vertically: its thickness
+    // follows the vertical scale unless the mode leaves it out.
+    struct Case {
+        const char* mode;
+        double rows;
+    };
+    const Case cases[] = {
+        {"normal", 2 * std::sqrt(3.0)}, {"none", 2}, {"vertical", 2}, {"horizontal", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ScriptedScene scene(std::string("_root.createEmptyMovieClip('c', 1); c._yscale = 300;"
+                                        "c.lineStyle(2, 0x000000, 100, false, '") +
+                            c.mode + "'); c.moveTo(10, 10); c.lineTo(90, 10);");
+        const QImage image = scene.render();
+        double dark = 0;
+        for (int y = 0; y < 60; ++y) dark += 1 - QColor(image.pixel(50, y)).lightnessF();
+        EXPECT_NEAR(dark, c.rows, 0.35);
+    }
 }
 
 }  // namespace
