@@ -166,6 +166,18 @@ bool Player::hitsShape(const DisplayObject& instance, HitPoint stage) {
     return tester.hitsAtStage(instance, stage);
 }
 
+DisplayObject* Player::instanceAt(HitPoint stage) {
+    HitBudget budget;
+    HitTester tester(context_, budget);
+    return tester.topmostShown(levels_, stage);
+}
+
+void Player::runStep(const std::function<void()>& work) {
+    context_.beginStep();
+    work();
+    context_.runPhases();
+}
+
 void Player::gotoFrame(int frame) {
     context_.beginStep();
     root_->gotoFrame(frame);

@@ -13,6 +13,7 @@
 // feed with setFramesLoaded().
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,6 +169,12 @@ class Player {
     // hitTest by shape: whether a stage point (twips) falls on what the instance shows, through
     // the masks over it and its parents and their scrollRects.
     bool hitsShape(const DisplayObject& instance, HitPoint stage);
+    // The topmost instance at a stage point that shows something, active or not (the one a
+    // right-click is over); null over the bare stage.
+    DisplayObject* instanceAt(HitPoint stage);
+    // Work from outside the player's own calls (a host running a script's callback) as a step
+    // of its own: what it queues runs before this returns.
+    void runStep(const std::function<void()>& work);
 
     // Text fields (text_input.h). Typing and commands go to the field with the focus; each
     // call is a step of its own, and an edit runs the field's handlers and sets its variable.

@@ -92,6 +92,7 @@ void installBuiltins(Vm& vm) {
     installSound(vm);
     installKey(vm);
     installSelection(vm);
+    installContextMenu(vm);
     installColor(vm);
     installTextField(vm);
     installTextFormat(vm);

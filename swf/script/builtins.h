@@ -70,6 +70,7 @@ void installMovieClip(Vm& vm);
 void installSound(Vm& vm);
 void installKey(Vm& vm);
 void installSelection(Vm& vm);
+void installContextMenu(Vm& vm);
 // The drawing methods, on MovieClip's prototype.
 void installClipDrawing(NativeClass& movieClip);
 // setMask, blendMode, cacheAsBitmap and filters, on MovieClip's prototype.

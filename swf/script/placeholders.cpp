@@ -75,8 +75,6 @@ const std::vector<Placeholder>& table() {
     using A = Answer;
     static const std::vector<Placeholder> t = {
         {"Accessibility", false, false, {{"isActive", A::False}, {"updateProperties"}}, {}},
-        {"ContextMenu", true, false, {{"hideBuiltInItems"}, {"copy", A::Null}}, {}},
-        {"ContextMenuItem", true, false, {{"copy", A::Null}}, {}},
         {"XML",
          true,
          false,

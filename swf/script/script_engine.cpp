@@ -28,6 +28,7 @@ ScriptEngine::ScriptEngine(std::shared_ptr<const Movie> movie, Settings settings
     const Value global = Value::object(vm_->global());
     key_ = vm_->getMember(global, vm_->intern("Key")).objectOrNull();
     selection_ = vm_->getMember(global, vm_->intern("Selection")).objectOrNull();
+    stage_ = vm_->getMember(global, vm_->intern("Stage")).objectOrNull();
 }
 
 ScriptEngine::~ScriptEngine() = default;
@@ -39,6 +40,9 @@ void ScriptEngine::markRoots(Tracer& t) {
     if (pointer_) pointer_->trace(t);
     t.mark(key_);
     t.mark(selection_);
+    t.mark(stage_);
+    t.mark(menuOwner_);
+    for (const Value& item : menuItems_) t.mark(item);
 }
 
 void ScriptEngine::setQuality(std::string q) {

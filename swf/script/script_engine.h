@@ -21,6 +21,7 @@
 #include "swf/player/script_runner.h"
 #include "swf/script/clip_pointer.h"
 #include "swf/script/clip_ref.h"
+#include "swf/script/movie_menu.h"
 #include "swf/script/script_sounds.h"
 #include "swf/script/vm.h"
 
@@ -88,6 +89,12 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     // Key and Selection, once installed (their listeners hear the keyboard and the focus).
     Object* keyObject() const { return key_; }
     Object* selectionObject() const { return selection_; }
+    // The right-click menu at a stage point (engine_menu.cpp): the menu of the topmost instance
+    // there, or of the nearest parent, whose `menu` holds one, else the root's; its onSelect
+    // runs first, as a step of the player's. chooseMenuItem runs the onSelect of an item of the
+    // menu opened last, by its place in MovieMenu::items.
+    MovieMenu openMenu(HitPoint stage);
+    void chooseMenuItem(std::size_t index);
 
     // ScriptRunner
     void attached(Player& player) override;
@@ -188,6 +195,10 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     bool focusRect_ = true;
     Object* key_ = nullptr;
     Object* selection_ = nullptr;
+    Object* stage_ = nullptr;
+    // The menu opened last: whose it is and its items, by their place in MovieMenu::items.
+    Value menuOwner_;
+    std::vector<Value> menuItems_;
 };
 
 }  // namespace swf::script

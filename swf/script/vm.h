@@ -116,6 +116,9 @@ class Vm {
                       Object* home = nullptr);
     // Runs due intervals and timeouts (the host calls it once per frame).
     void runTimers();
+    // Runs native work that reads or calls into scripts as an entry point: a script exception
+    // or a limit ends it; false then, or when scripts are stopped.
+    bool guarded(const std::function<void()>& body);
 
     // ---- For natives and the binding (these may throw ScriptThrow/ScriptAbort) ----------
     Value call(const Value& fn, const Value& thisValue, std::span<const Value> args,
@@ -346,7 +349,6 @@ class Vm {
     void enter();
     void leave();
     void reportAbort(const ScriptAbort& a);
-    bool guarded(const std::function<void()>& body);
 
     Settings settings_;
     ScriptHost& host_;
