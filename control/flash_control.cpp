@@ -8,7 +8,6 @@
 #include "control/movie_loading_host.h"
 #include "control/movie_notice_painter.h"
 #include "control/movie_source.h"
-#include "control/saved_data_menu.h"
 #include "control/sound_output.h"
 #include "host/runtime_error.h"
 #include "swf/player/player.h"
@@ -169,6 +168,9 @@ void FlashControl::dispatch(CallKind kind, DispId id, const std::vector<DispValu
         case DispId::AlignMode:
             settings_.alignMode = integerArgument(id, args);
             break;
+        case DispId::Menu:
+            settings_.menu = booleanArgument(id, args);
+            break;
         case DispId::Zoom: {
             const int zoom = integerArgument(id, args);
             settings_.zoom = zoom > 0 ? zoom : 100;
@@ -282,6 +284,7 @@ void FlashControl::closeMovie() {
 void FlashControl::openMovie(const QString& text) {
     closeMovie();
     settings_.movie = text;
+    builtInsShown_ = true;
     const MovieSource source = movieSource(text);
     switch (source.kind) {
         case MovieSource::Kind::None:
@@ -340,6 +343,7 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
     // The renderer comes before the player: the first frame's scripts may draw into bitmaps.
     renderer_ = std::make_unique<swf::Renderer>(*movie_);
     engine->setBitmapDrawer(renderer_.get());
+    ++playerSerial_;
     player_ = std::make_unique<swf::Player>(
         movie_, swf::PlayerLimits{}, std::move(engine),
         settings_.playing ? swf::StartState::Playing : swf::StartState::Stopped,
@@ -418,8 +422,8 @@ void FlashControl::windowCommand(const FsCommand& command) {
             update();
             break;
         case FsCommandKind::ShowMenu:
-            // The context menu holds only what the user needs whatever the movie says
-            // (Clear Saved Data for This Movie); there is nothing of the movie's to hide.
+            // The built-in entries of the context menu (the movie's own and the user's stay).
+            builtInsShown_ = command.on;
             break;
         case FsCommandKind::TrapAllKeys:
             trapAllKeys_ = command.on;
@@ -627,13 +631,6 @@ void FlashControl::repaintChanged() {
 void FlashControl::drawFrame(QPainter& painter) {
     drawMovie(painter, frame_, *renderer_, *player_, viewTransform(), size(), devicePixelRatioF(),
               drawQuality());
-}
-
-void FlashControl::contextMenuEvent(QContextMenuEvent* event) {
-    if (!savedData_) savedData_ = makeSharedObjectStore(std::nullopt, true);
-    QMenu* menu = makeSavedDataMenu(this, settings_.movie, *savedData_);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
 }
 
 }  // namespace control

@@ -22,9 +22,13 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QMenu;
 
 namespace swf {
 struct Movie;
@@ -54,6 +58,8 @@ class FlashControl : public MovieControl {
         int scaleMode = 0;         // show all
         int alignMode = 0;         // centred
         int zoom = 100;
+        // Menu: the built-in entries of the context menu (the movie window's design says off).
+        bool menu = false;
     };
     const Settings& settings() const { return settings_; }
     MovieQuality quality() const { return quality_; }
@@ -93,6 +99,10 @@ class FlashControl : public MovieControl {
     // Runs the frames due now, as the frame timer does.
     void tick();
 
+    // The right-click menu at a control pixel (movie_context_menu.cpp), not shown yet; the
+    // caller owns it. Building it runs the movie's onSelect for the menu found there.
+    QMenu* contextMenuAt(QPoint controlPixel, QWidget* parent = nullptr);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -111,7 +121,7 @@ class FlashControl : public MovieControl {
     bool focusNextPrevChild(bool next) override;
     // With fscommand("trapallkeys", "true") the movie keeps every key, menu shortcuts too.
     bool event(QEvent* event) override;
-    // "Clear Saved Data for This Movie" (control/saved_data_menu.h).
+    // The menu of contextMenuAt where the pointer is.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
@@ -157,6 +167,10 @@ class FlashControl : public MovieControl {
     void repaintChanged();
 
     Settings settings_;
+    // fscommand("showmenu"): whether the movie lets the built-in menu entries show.
+    bool builtInsShown_ = true;
+    // Counts the players made, so that a menu entry of an earlier movie's reaches no other.
+    std::uint64_t playerSerial_ = 0;
     // The user's SharedObject store, opened for the context menu.
     std::unique_ptr<swf::loading::SharedObjectStore> savedData_;
     MovieQuality quality_ = MovieQuality::High;

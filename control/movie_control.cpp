@@ -31,6 +31,8 @@ QString memberName(DispId id) {
             return "AlignMode";
         case DispId::Playing:
             return "Playing";
+        case DispId::Menu:
+            return "Menu";
         case DispId::Quality2:
             return "Quality2";
     }

@@ -24,6 +24,7 @@ enum class DispId : int {
     ScaleMode = 120,
     AlignMode = 121,
     Playing = 125,
+    Menu = 135,
     Quality2 = 141,
 };
 
@@ -64,6 +65,10 @@ class MovieControl : public QWidget {
     float Width() const;
     void setHeight(float twips);
     void setWidth(float twips);
+
+  signals:
+    // The user chose "About Quelmar" in the movie's context menu; the movie window answers.
+    void aboutRequested();
 
   private:
     float heightTwips_ = -1;

@@ -1,5 +1,6 @@
 #include "movie/player.h"
 
+#include "host/form.h"
 #include "host/runtime.h"
 #include "resources/icons.h"
 
@@ -39,6 +40,9 @@ void Player::design() {
     flash_->setHeight(3015);
     flash_->setWidth(4095);
     flash_->show();
+    // "About Quelmar" in the movie's context menu shows the support box about the player.
+    connect(flash_, &control::MovieControl::aboutRequested, this,
+            host::guarded([] { host::form("frmSupport").Show(host::Form::kModal); }));
 }
 
 void Player::Form_Load() {

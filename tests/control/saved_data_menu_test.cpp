@@ -68,7 +68,8 @@ TEST_F(SavedDataMenu, ClearsThisMovieOnlyOnceTheUserAgrees) {
     };
     QMenu* menu = openMenu();
     ASSERT_TRUE(menu);
-    ASSERT_EQ(menu->actions().size(), 1);
+    // With no movie menu and the Menu setting off: this entry and About.
+    ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), control::kClearSavedDataCaption);
     person.questionAnswers = {false};
     menu->actions()[0]->trigger();

@@ -1,5 +1,7 @@
 #include "dialog_driver.h"
 
+#include "movie/player.h"
+
 #include "resources/cursors.h"
 #include "resources/icons.h"
 
@@ -58,6 +60,19 @@ TEST_P(SupportCloses, AndTheMenuCommandReturns) {
     EXPECT_TRUE(people.helpRequests.empty());
     EXPECT_TRUE(journal().calls.empty());
     EXPECT_EQ(movie::player().Caption(), "intro.swf");
+}
+
+TEST_F(RecordedAppTest, AboutInTheMoviesContextMenuShowsTheSupportBox) {
+    startWith("\"/m/intro.swf\"");
+    journal().clear();
+    whenShown(people, [&](host::Form& f) {
+        waitActive(f);
+        click(f, "cmdOk");
+    });
+    emit movie::flash().aboutRequested();
+    EXPECT_EQ(people.modalWindows, Texts{"frmSupport"});
+    EXPECT_FALSE(host::isLoaded("frmSupport"));
+    EXPECT_TRUE(journal().calls.empty());
 }
 
 const CloseCase kCloseCases[] = {
