@@ -295,8 +295,9 @@ int methodArg(Vm& vm, const CallArgs& a, std::size_t i) {
 
 // The clip's own variables go with a GET or POST.
 Value getUrlMethod(Vm& vm, const CallArgs& a) {
-    vm.getUrlFor(self(a), stringArg(vm, a, 0), stringArg(vm, a, 1), methodArg(vm, a, 2), false,
-                 false);
+    const std::string url = stringArg(vm, a, 0), target = stringArg(vm, a, 1);
+    if (vm.sendIfFsCommand(url, target)) return Value();
+    vm.getUrlFor(self(a), url, target, methodArg(vm, a, 2), false, false);
     return Value();
 }
 

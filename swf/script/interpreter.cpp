@@ -1579,12 +1579,7 @@ Completion Interpreter::run(std::size_t begin, std::size_t end) {
 
 void Interpreter::getUrl(std::string_view url, std::string_view target, int method, bool loadTarget,
                          bool loadVariables) {
-    constexpr std::string_view kCommand = "FSCommand:";
-    if (url.size() >= kCommand.size() &&
-        asciiLower(url.substr(0, kCommand.size())) == asciiLower(kCommand)) {
-        vm.host_.fsCommand(url.substr(kCommand.size()), target);
-        return;
-    }
+    if (vm.sendIfFsCommand(url, target)) return;
     vm.getUrlFor(f.target, url, target, method, loadTarget, loadVariables);
 }
 

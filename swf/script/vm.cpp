@@ -214,6 +214,14 @@ void Vm::getUrlFor(Object* caller, std::string_view url, std::string_view target
     urlCaller_ = outer;
 }
 
+bool Vm::sendIfFsCommand(std::string_view url, std::string_view target) {
+    constexpr std::string_view kCommand = "fscommand:";
+    if (url.size() < kCommand.size() || asciiLower(url.substr(0, kCommand.size())) != kCommand)
+        return false;
+    host_.fsCommand(url.substr(kCommand.size()), target);
+    return true;
+}
+
 bool Vm::callMethod(Object* obj, std::string_view name, std::span<const Value> args) {
     if (!obj || halted_) return false;
     bool called = false;

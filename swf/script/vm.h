@@ -102,6 +102,10 @@ class Vm {
     // Calls host().getUrl with `caller` as urlCaller().
     void getUrlFor(Object* caller, std::string_view url, std::string_view target, int method,
                    bool loadTarget, bool loadVariables);
+    // A getURL of "FSCommand:..." (any case) is a command to the host, whichever way it was
+    // called: true when `url` was one and went to host().fsCommand with `target` as its
+    // arguments.
+    bool sendIfFsCommand(std::string_view url, std::string_view target);
     Heap& heap() { return heap_; }
     // True once the heap limit stopped this movie's scripts; nothing runs any more.
     bool halted() const { return halted_; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "as_compiler.h"
 #include "clip_fixture.h"
 #include "swf/player/movie_clip.h"
 
@@ -581,6 +582,32 @@ TEST(Clips, Swf4ClipActions) {
     EXPECT_EQ(rig.player().currentFrame(), 1);
     ASSERT_EQ(rig.host().commands.size(), 1u);
     EXPECT_EQ(rig.host().commands[0], "url http://example.org/|_blank|2");
+}
+
+// "FSCommand:" addresses are commands to the host by any road a movie takes to getURL: the
+// GetURL action, GetURL2 with a computed address, and the clip's method.
+TEST(Clips, AnFsCommandAddressIsACommandHoweverGetUrlIsCalled) {
+    struct Case {
+        const char* name;
+        std::string assembly;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"action", "getURL \"FSCommand:quit\", \"\"", "quit|"},
+        {"computed", "push \"FSCommand:\", \"fullscreen\"\nstringAdd\npush \"true\"\ngetURL2 0",
+         "fullscreen|true"},
+        {"method", compileScript("_root.getURL('fscommand:showmenu', 'false');"), "showmenu|false"},
+        {"method on a clip",
+         compileScript("createEmptyMovieClip('c', 1); c.getURL('FSCOMMAND:trapallkeys', 'true');"),
+         "trapallkeys|true"},
+        {"an address stays one", compileScript("_root.getURL('http://example.org/', '_blank');"),
+         "url http://example.org/|_blank|0"},
+    };
+    for (const Case& c : cases) {
+        ClipRig rig(clipMovie(8, {{scriptTag(c.assembly + "\nstop")}}));
+        rig.advance(1);
+        EXPECT_EQ(rig.host().commands, std::vector<std::string>{c.sent}) << c.name;
+    }
 }
 
 }  // namespace
