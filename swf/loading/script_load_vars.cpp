@@ -38,7 +38,8 @@ Value decode(Vm& vm, const CallArgs& a) {
     Object* self = a.thisObject();
     if (!self) return Value();
     for (const auto& [name, value] : decodeUrlVariables(script::stringArg(vm, a, 0)))
-        vm.setMember(self, vm.intern(name), Value::string(vm.newString(value)));
+        vm.setMember(self, vm.intern(script::loadedValue(vm, name)),
+                     Value::string(vm.newString(script::loadedValue(vm, value))));
     return Value();
 }
 

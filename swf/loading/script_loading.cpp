@@ -171,8 +171,10 @@ void ScriptLoading::deliver(int id, const DataOutcome& outcome) {
     if (variableLoads_.erase(id)) {
         // A failed loadVariables changes nothing and tells the movie nothing, as classically.
         if (outcome.ok) {
-            for (const auto& [name, value] : decodeUrlVariables(outcome.bytes))
-                vm_.setMember(target, vm_.intern(name), Value::string(vm_.newString(value)));
+            for (const auto& [name, value] :
+                 decodeUrlVariables(script::loadedText(vm_, outcome.bytes)))
+                vm_.setMember(target, vm_.intern(script::loadedValue(vm_, name)),
+                              Value::string(vm_.newString(script::loadedValue(vm_, value))));
             if (variablesArrived) variablesArrived(target);
         }
         vm_.removeRoot(target);
@@ -181,7 +183,8 @@ void ScriptLoading::deliver(int id, const DataOutcome& outcome) {
     const auto size = static_cast<std::int64_t>(outcome.bytes.size());
     if (outcome.ok) counts_[target] = Counts{size, size};
     // onData gets the text, or undefined when the load failed.
-    Value text = outcome.ok ? Value::string(vm_.newString(outcome.bytes)) : Value();
+    Value text =
+        outcome.ok ? Value::string(vm_.newString(script::loadedText(vm_, outcome.bytes))) : Value();
     {
         Vm::Rooted keep(vm_, text);
         vm_.callMethod(target, "onData", std::span<const Value>(&text, 1));

@@ -193,6 +193,7 @@ class Player {
     bool wantsCaretBlink() const { return textFocus() != nullptr; }
     // The clipboard for copy, cut and paste; the player does not own it.
     void setTextClipboard(TextClipboard* clipboard) { text_->setClipboard(clipboard); }
+    TextClipboard* textClipboard() const { return text_->clipboard(); }
     // How text fields are measured (the renderer's layout); estimated without one.
     void setTextMeasurer(std::shared_ptr<TextMeasurer> measurer);
 

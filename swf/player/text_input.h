@@ -91,6 +91,7 @@ class TextInput {
     // Turns the caret of the focused field on or off (the host's blink timer).
     void blink();
     void setClipboard(TextClipboard* clipboard) { clipboard_ = clipboard; }
+    TextClipboard* clipboard() const { return clipboard_; }
 
   private:
     TextField* focused() const;

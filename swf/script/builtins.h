@@ -4,6 +4,7 @@
 // install function; a new native class is one more file and one more line in builtins.cpp.
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "swf/script/vm.h"
@@ -85,6 +86,12 @@ void installColor(Vm& vm);
 void installTextField(Vm& vm);
 void installTextFormat(Vm& vm);
 void installSystem(Vm& vm);
+// System.useCodepage: text that movies load (variables, LoadVars and XML text) is read as the
+// system's code page (Latin-1) instead of UTF-8. loadedText reads a whole loaded text;
+// loadedValue a value decoded from it, whose escaped bytes may not be UTF-8.
+bool systemUsesCodepage(Vm& vm);
+std::string loadedText(Vm& vm, std::string bytes);
+std::string loadedValue(Vm& vm, std::string bytes);
 void installGeomPoint(Vm& vm);
 void installGeomRectangle(Vm& vm);
 void installGeomMatrix(Vm& vm);

@@ -1,18 +1,25 @@
-// System: capabilities with this player's values, useCodepage, and the clipboard, security
-// and settings calls, which reach nothing yet. The engine knows no screen: the capabilities
-// give the classic player's smallest common one.
+// System: capabilities with this player's values, useCodepage, the clipboard, and the
+// security and settings calls, which reach nothing yet. The engine knows no screen: the
+// capabilities give the classic player's smallest common one.
 
 #include <cctype>
 #include <string>
 #include <vector>
 
 #include "swf/script/builtins.h"
+#include "swf/script/unicode.h"
 
 namespace swf::script {
 
 namespace {
 
 Value nothing(Vm&, const CallArgs&) {
+    return Value();
+}
+
+Value setClipboard(Vm& vm, const CallArgs& a) {
+    if (a.count() == 0) return Value();
+    vm.host().setClipboard(vm.toStdString(a[0]));
     return Value();
 }
 
@@ -113,9 +120,22 @@ void installSystem(Vm& vm) {
     vm.defineOwn(system, vm.intern("security"), Value::object(security));
     for (std::string_view m : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"})
         defineMethod(vm, security, m, nothing);
-    defineMethod(vm, system, "setClipboard", nothing, 1);
+    defineMethod(vm, system, "setClipboard", setClipboard, 1);
     defineMethod(vm, system, "showSettings", nothing);
     vm.defineOwn(system, vm.intern("useCodepage"), Value::boolean(false));
+}
+
+bool systemUsesCodepage(Vm& vm) {
+    const Value system = vm.getMember(Value::object(vm.global()), vm.intern("System"));
+    return system.isObject() && vm.toBoolean(vm.getMember(system, vm.intern("useCodepage")));
+}
+
+std::string loadedText(Vm& vm, std::string bytes) {
+    return systemUsesCodepage(vm) ? fromLatin1(bytes) : bytes;
+}
+
+std::string loadedValue(Vm& vm, std::string bytes) {
+    return systemUsesCodepage(vm) && !isUtf8(bytes) ? fromLatin1(bytes) : bytes;
 }
 
 }  // namespace swf::script

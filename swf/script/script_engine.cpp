@@ -311,6 +311,11 @@ bool ScriptEngine::runQueued() {
     return ran;
 }
 
+void ScriptEngine::setClipboard(std::string_view text) {
+    if (TextClipboard* clipboard = player_ ? player_->textClipboard() : nullptr)
+        clipboard->setText(std::string(text));
+}
+
 void ScriptEngine::loadImage(DisplayObject& holder, std::string_view url) {
     if (actionScript3_ || imageLoads_.size() >= 4096) return;
     imageLoads_.push_back({holder.handle(), std::string(url)});

@@ -139,6 +139,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     }
     ClipObject* level(int n) override;
     void stopAllSounds() override;
+    void setClipboard(std::string_view text) override;
 
     // A clip a script just made: its initial properties, then its class's constructor.
     ClipRef* adopt(Vm& vm, DisplayObject* made, const Value& init);

@@ -68,6 +68,18 @@ std::string fromUtf16(std::u16string_view units) {
     return utf16ToUtf8(units);
 }
 
+std::string fromLatin1(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (unsigned char b : bytes) appendCodePoint(out, b);
+    return out;
+}
+
+bool isUtf8(std::string_view bytes) {
+    return toUtf16(bytes).find(u'\ufffd') == std::u16string::npos ||
+           fromUtf16(toUtf16(bytes)) == bytes;
+}
+
 std::string fromWindows1252(std::string_view bytes) {
     // 0x80-0x9f differ from Latin-1; the rest map to the same code points.
     static const char16_t high[32] = {

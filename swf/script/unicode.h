@@ -17,5 +17,8 @@ std::string fromUtf16(std::u16string_view units);
 void appendCodePoint(std::string& out, char32_t c);
 // Windows-1252 bytes to UTF-8.
 std::string fromWindows1252(std::string_view bytes);
+// Latin-1 bytes to UTF-8.
+std::string fromLatin1(std::string_view bytes);
+bool isUtf8(std::string_view bytes);
 
 }  // namespace swf::script

@@ -65,6 +65,8 @@ class ScriptHost {
     }
     // stopAllSounds: every sound of the movie ends.
     virtual void stopAllSounds() {}
+    // System.setClipboard: the system clipboard holds this text (UTF-8).
+    virtual void setClipboard(std::string_view text) { (void)text; }
     // _levelN; null when nothing is loaded there.
     virtual ClipObject* level(int n) {
         (void)n;

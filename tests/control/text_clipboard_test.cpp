@@ -36,6 +36,26 @@ TEST(TextClipboard, CopiesToAndPastesFromTheSystemClipboard) {
     EXPECT_EQ(clipboard.text(), "from the system");
 }
 
+TEST(TextClipboard, SystemSetClipboardReachesTheSystemClipboard) {
+    host::testing::ensureQtApplication();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    MovieBuilder b;
+    b.version(8).frameRate(20).stage(Rect{0, 2000, 0, 2000});
+    addFrame(b, {});
+    addFrame(b, {actionTag(compileActions("System.setClipboard('from the movie: ' + 'caf\xc3\xa9');"
+                                          "System.setClipboard();"))});
+    auto movie = std::make_shared<const swf::Movie>(swf::parseMovie(b.build()));
+    QuietHost host;
+    swf::Player player(
+        movie, {},
+        std::make_unique<swf::script::ScriptEngine>(movie, swf::script::Settings{}, host));
+    control::SystemTextClipboard clipboard;
+    player.setTextClipboard(&clipboard);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    player.advance();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("from the movie: café"));
+}
+
 TEST(TextClipboard, TheCaretBlinksWhileAFieldHasTheFocusAndCopyReachesTheClipboard) {
     host::testing::ensureQtApplication();
     MovieBuilder b;

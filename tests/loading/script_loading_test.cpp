@@ -180,6 +180,35 @@ TEST(ScriptLoadVars, LoadVariablesFillsTheClip) {
     EXPECT_EQ(arrived.size(), 1u);
 }
 
+TEST(ScriptLoadVars, UseCodepageReadsLoadedTextAsLatin1) {
+    // "café" in Latin-1, raw and escaped, and in UTF-8.
+    const std::string latin1 = "a=caf\xe9&b=caf%E9", utf8 = "a=caf\xc3\xa9";
+    struct Case {
+        bool codepage;
+        const char* a;  // what `a` holds after each load
+        const char* b;
+    };
+    // Without the code page the bytes are kept as they came.
+    const Case cases[] = {{false, "caf\xe9", "caf\xe9"}, {true, "caf\xc3\xa9", "caf\xc3\xa9"}};
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.set(rig.global("System"), "useCodepage", Value::boolean(c.codepage));
+        const Value clip = rig.make("Object");
+        rig.loading.loadVariables(clip.objectOrNull(), "vars.txt", "");
+        rig.loading.deliver(1, {true, latin1, ""});
+        EXPECT_EQ(rig.text(rig.get(clip, "a")), c.a) << c.codepage;
+        EXPECT_EQ(rig.text(rig.get(clip, "b")), c.b) << c.codepage;
+        const Value vars = rig.make("LoadVars");
+        rig.call(vars, "decode", {rig.str("b=caf%E9")});
+        EXPECT_EQ(rig.text(rig.get(vars, "b")), c.b) << c.codepage;
+        // UTF-8 text reads as Latin-1 too once the movie asks for the code page.
+        rig.loading.loadVariables(clip.objectOrNull(), "utf8.txt", "");
+        rig.loading.deliver(2, {true, utf8, ""});
+        EXPECT_EQ(rig.text(rig.get(clip, "a")), c.codepage ? "caf\xc3\x83\xc2\xa9" : "caf\xc3\xa9")
+            << c.codepage;
+    }
+}
+
 TEST(ScriptSharedObject, DataSurvivesARunInTheClassicFormat) {
     testing::TempFolder dir;
     {
