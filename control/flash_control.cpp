@@ -352,6 +352,8 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
     clipboard_ = std::make_unique<SystemTextClipboard>();
     player_->setTextClipboard(clipboard_.get());
     caretBlink_ = std::make_unique<CaretBlink>(*player_, [this] { update(); });
+    stageChangesSeen_ = 0;
+    followStage();
     // Video pictures are decoded on a thread of their own; each one asked for is shown as it
     // comes (the renderer stops that thread before it goes, so no call outlives this control).
     renderer_->decodeVideoInBackground([this] {
@@ -535,6 +537,7 @@ void FlashControl::step() {
     // While the movie streams sound, the sound's clock says how far to go.
     if (audio_) due = audio_->stepsDue(due, clock_.maxCatchUp());
     for (int i = 0; i < due && player_->isAnimating(); ++i) player_->advance();
+    followStage();
     if (audio_) audio_->afterStep();
     // The automatic qualities draw low as soon as frames are dropped, and high again after a
     // run of ticks on time.
@@ -550,6 +553,44 @@ void FlashControl::step() {
         update();
     }
     reschedule();
+}
+
+void FlashControl::followStage() {
+    if (!player_) return;
+    const swf::Player::StageSettings& stage = player_->stageSettings();
+    if (stage.changes != stageChangesSeen_) {
+        stageChangesSeen_ = stage.changes;
+        const std::string& mode = stage.scaleMode;
+        settings_.scaleMode = static_cast<int>(mode == "noScale"    ? ScaleMode::NoScale
+                                               : mode == "exactFit" ? ScaleMode::ExactFit
+                                               : mode == "noBorder" ? ScaleMode::NoBorder
+                                                                    : ScaleMode::ShowAll);
+        int align = 0;
+        for (const char c : stage.align)
+            align |= c == 'L'   ? kAlignLeft
+                     : c == 'R' ? kAlignRight
+                     : c == 'T' ? kAlignTop
+                     : c == 'B' ? kAlignBottom
+                                : 0;
+        settings_.alignMode = align;
+        frame_.redrawNext();
+        update();
+    }
+    player_->setViewSize(width(), height());
+}
+
+void FlashControl::resizeEvent(QResizeEvent* event) {
+    MovieControl::resizeEvent(event);
+    if (!player_) return;
+    const std::uint64_t shown = player_->version();
+    try {
+        followStage();
+    } catch (const std::exception& e) {
+        stopWithMessage(QString::fromUtf8("The movie cannot be played on: ") +
+                        QString::fromUtf8(e.what()));
+        return;
+    }
+    if (player_ && player_->version() != shown) repaintChanged();
 }
 
 QTransform FlashControl::viewTransform() const {

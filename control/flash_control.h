@@ -106,6 +106,8 @@ class FlashControl : public MovieControl {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The movie's scripts hear the new size (Stage, in noScale mode).
+    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -146,6 +148,9 @@ class FlashControl : public MovieControl {
     std::optional<QPointF> stagePoint(QPointF controlPixel) const;
     void deliverInput(const std::function<void(swf::Player&)>& input);
     void updateCursor();
+    // Stage.scaleMode and Stage.align that scripts set change the view; the view's size goes to
+    // the player.
+    void followStage();
 
     void play();
     void halt();
@@ -176,6 +181,7 @@ class FlashControl : public MovieControl {
     MovieQuality quality_ = MovieQuality::High;
     bool trapAllKeys_ = false;
     bool keepingUp_ = true;
+    std::uint64_t stageChangesSeen_ = 0;
     int onTimeTicks_ = 0;
     MovieFetchLimits fetchLimits_;
 

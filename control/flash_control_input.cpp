@@ -32,6 +32,7 @@ void FlashControl::deliverInput(const std::function<void(swf::Player&)>& input) 
         return;
     }
     if (!player_) return;
+    followStage();
     if (player_->version() != shown) repaintChanged();
     updateCursor();
     reschedule();

@@ -1,6 +1,8 @@
 #include "swf/player/player.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <ranges>
 
 #include "swf/player/hit_test.h"
@@ -176,6 +178,66 @@ void Player::runStep(const std::function<void()>& work) {
     context_.beginStep();
     work();
     context_.runPhases();
+}
+
+namespace {
+
+bool noScale(const std::string& mode) {
+    return mode.size() == 7 && std::equal(mode.begin(), mode.end(), "noscale", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+}  // namespace
+
+void Player::setStageScaleMode(std::string mode) {
+    // Names the classic player does not know leave the mode as it was.
+    std::string lower = mode;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const known[] = {"showall", "noborder", "exactfit", "noscale"};
+    static const char* const names[] = {"showAll", "noBorder", "exactFit", "noScale"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (lower != known[i]) continue;
+        if (stage_.scaleMode == names[i]) return;
+        const std::pair<double, double> before = stageSize();
+        stage_.scaleMode = names[i];
+        ++stage_.changes;
+        if (stageSize() != before && scripts_) scripts_->stageResized();
+        return;
+    }
+}
+
+void Player::setStageAlign(std::string align) {
+    // The classic player keeps the letters it knows, in the order L, T, R, B.
+    std::string kept;
+    for (const char c : {'L', 'T', 'R', 'B'})
+        for (const char a : align)
+            if (std::toupper(static_cast<unsigned char>(a)) == c) {
+                kept += c;
+                break;
+            }
+    if (kept == stage_.align) return;
+    stage_.align = kept;
+    ++stage_.changes;
+}
+
+void Player::setViewSize(double widthPx, double heightPx) {
+    if (!std::isfinite(widthPx) || !std::isfinite(heightPx)) return;
+    const std::pair<double, double> size{std::max(0.0, std::round(widthPx)),
+                                         std::max(0.0, std::round(heightPx))};
+    if (size == viewSize_) return;
+    const std::pair<double, double> before = stageSize();
+    viewSize_ = size;
+    if (stageSize() == before || !scripts_) return;
+    context_.beginStep();
+    scripts_->stageResized();
+    context_.runPhases();
+}
+
+std::pair<double, double> Player::stageSize() const {
+    if (noScale(stage_.scaleMode) && viewSize_.first >= 0) return viewSize_;
+    const Rect& stage = movie_->header.stage;
+    return {stage.width() / 20.0, stage.height() / 20.0};
 }
 
 void Player::gotoFrame(int frame) {

@@ -249,6 +249,23 @@ class Player {
     PlayerSounds& sounds() { return sounds_; }
     const PlayerSounds& sounds() const { return sounds_; }
 
+    // The stage as scripts see it (Stage). The host tells the size of the view that shows the
+    // movie (pixels); scripts ask the host for a scale mode ("showAll", "noBorder", "exactFit",
+    // "noScale") and an alignment ("", "T", "LT", ...), counted in `changes` so that the host
+    // sees a new request. In noScale mode Stage.width and Stage.height are the view's size, and
+    // each change of it is told to the scripts (onResize), once.
+    struct StageSettings {
+        std::string scaleMode = "showAll";
+        std::string align;
+        std::uint64_t changes = 0;
+    };
+    const StageSettings& stageSettings() const { return stage_; }
+    void setStageScaleMode(std::string mode);
+    void setStageAlign(std::string align);
+    void setViewSize(double widthPx, double heightPx);
+    // Stage.width and Stage.height in pixels.
+    std::pair<double, double> stageSize() const;
+
   private:
     // The keyboard focus moved: a text field there gets the caret (player_keys.cpp).
     void focusTextField();
@@ -270,6 +287,8 @@ class Player {
     std::unique_ptr<FocusInput> focus_;
     KeyboardState keys_;
     bool loop_ = true;
+    StageSettings stage_;
+    std::pair<double, double> viewSize_{-1, -1};
     // Linkage names to characters, made on first use and again when more exports arrive.
     mutable std::unordered_map<std::string, std::uint16_t> exportsExact_, exportsFolded_;
     mutable std::size_t exportsIndexed_ = 0;

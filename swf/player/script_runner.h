@@ -117,6 +117,8 @@ class ScriptRunner {
     // A person edited or scrolled a field; called from the player's text calls, inside their
     // step (the runner may run the field's handlers and set its variable).
     virtual void textEvent(DisplayObject& field, TextEvent event) { (void)field, (void)event; }
+    // The size of the stage that scripts see changed (Stage's onResize).
+    virtual void stageResized() {}
 
     // The keyboard (key_input.h), from the queued phase: a key went down or up; the player's
     // keyboard() tells which and what it typed.

@@ -307,8 +307,35 @@ bool ScriptEngine::runQueued() {
         vm_->getUrlFor(ref, load.url, ref->targetPath(false), 0, true, false);
         ran = true;
     }
+    if (std::exchange(stageResized_, false)) {
+        // Stage's listeners hear it once for every change told since the last time.
+        const Value stage = vm_->getMember(Value::object(vm_->global()), vm_->intern("Stage"));
+        if (Object* o = stage.objectOrNull()) {
+            const Value message = Value::string(vm_->intern("onResize"));
+            vm_->callMethod(o, "broadcastMessage", std::span<const Value>(&message, 1));
+        }
+        ran = true;
+    }
     if (!ran) syncBoundFields();
     return ran;
+}
+
+std::optional<std::pair<double, double>> ScriptEngine::stageSize() {
+    if (!player_) return std::nullopt;
+    return player_->stageSize();
+}
+
+std::optional<std::string> ScriptEngine::stageSetting(bool align) {
+    if (!player_) return std::nullopt;
+    return align ? player_->stageSettings().align : player_->stageSettings().scaleMode;
+}
+
+void ScriptEngine::setStageSetting(bool align, std::string value) {
+    if (!player_) return;
+    if (align)
+        player_->setStageAlign(std::move(value));
+    else
+        player_->setStageScaleMode(std::move(value));
 }
 
 void ScriptEngine::setClipboard(std::string_view text) {

@@ -117,6 +117,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     bool usesHandCursor(const DisplayObject& instance) override;
     bool hidesCursor() const override;
     void textEvent(DisplayObject& field, TextEvent event) override;
+    void stageResized() override { stageResized_ = true; }
     // The keyboard and the focus (engine_keys.cpp).
     void keyEvent(KeyEvent event) override;
     TabStop tabStop(const DisplayObject& instance) override;
@@ -140,6 +141,9 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     ClipObject* level(int n) override;
     void stopAllSounds() override;
     void setClipboard(std::string_view text) override;
+    std::optional<std::pair<double, double>> stageSize() override;
+    std::optional<std::string> stageSetting(bool align) override;
+    void setStageSetting(bool align, std::string value) override;
 
     // A clip a script just made: its initial properties, then its class's constructor.
     ClipRef* adopt(Vm& vm, DisplayObject* made, const Value& init);
@@ -184,6 +188,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
         std::string url;
     };
     std::deque<ImageLoad> imageLoads_;
+    bool stageResized_ = false;
     double timersRunAt_ = -1;
     std::string url_;
     std::string quality_ = "HIGH";

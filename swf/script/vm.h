@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "swf/script/array_object.h"
@@ -67,6 +68,14 @@ class ScriptHost {
     virtual void stopAllSounds() {}
     // System.setClipboard: the system clipboard holds this text (UTF-8).
     virtual void setClipboard(std::string_view text) { (void)text; }
+    // Stage: its size in pixels as scripts see it (none: the movie's own), and the scale mode
+    // and alignment scripts read and ask for (none: as Stage keeps them itself).
+    virtual std::optional<std::pair<double, double>> stageSize() { return std::nullopt; }
+    virtual std::optional<std::string> stageSetting(bool align) {
+        (void)align;
+        return std::nullopt;
+    }
+    virtual void setStageSetting(bool align, std::string value) { (void)align, (void)value; }
     // _levelN; null when nothing is loaded there.
     virtual ClipObject* level(int n) {
         (void)n;
