@@ -1,5 +1,6 @@
-// Text drawing costs: a frame of a full field in a system font, the same field laid out, and a
-// frame of 2,000 embedded glyphs, all at 800 x 600.
+// Text drawing costs: a frame of a full field in a system font, the same field laid out, a
+// frame of 2,000 embedded glyphs, and a live field given 10,000 characters of HTML anew every
+// frame (read, laid out and drawn), all at 800 x 600.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,10 @@
 #include <QPainter>
 
 #include "bench_application.h"
+#include "swf/format/movie.h"
+#include "swf/player/display_list.h"
+#include "swf/player/text_field.h"
+#include "swf/render/edit_text_instance.h"
 #include "swf/render/edit_text_layout.h"
 #include "swf/render/html_text_parser.h"
 #include "swf/render/text_painter.h"
@@ -88,5 +93,43 @@ void BM_EmbeddedGlyphsFrame(benchmark::State& state) {
     drawFrames(state, layout);
 }
 BENCHMARK(BM_EmbeddedGlyphsFrame)->Unit(benchmark::kMillisecond);
+
+// 10,000 characters of HTML (tags included), ending in `mark` so that each frame's text is new.
+std::string tenThousandCharactersOfHtml(char mark) {
+    std::string html;
+    while (html.size() < 9990)
+        html +=
+            "<p>The quick brown fox <b>jumps</b> over the <font color=\"#cc0000\">lazy</font>"
+            " dog.</p>";
+    html.resize(9990);
+    html += "<p>end ";
+    html += mark;
+    html += "</p>";
+    return html;
+}
+
+void BM_LiveHtmlFieldFrame(benchmark::State& state) {
+    if (!ensureBenchApplication()) return state.SkipWithError("no GUI application");
+    swf::EditTextDefinition definition;
+    definition.bounds = swf::Rect{0, 800 * 20, 0, 600 * 20};
+    definition.html = definition.multiline = definition.wordWrap = true;
+    swf::DisplayObject owner;
+    swf::TextField field(owner, definition, "_sans", 8);
+    const std::string html[2] = {tenThousandCharactersOfHtml('a'),
+                                 tenThousandCharactersOfHtml('b')};
+    swf::Movie movie;
+    FontLibrary fonts(movie.dictionary);
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    int frame = 0;
+    for (auto _ : state) {
+        field.setHtmlText(html[frame++ % 2]);
+        const EditTextDisplay display = prepareTextField(field, fonts);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.scale(1 / 20.0, 1 / 20.0);
+        paintTextField(p, display, field, PaintContext{});
+    }
+}
+BENCHMARK(BM_LiveHtmlFieldFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "swf/player/movie_clip.h"
 #include "swf/player/player_context.h"
+#include "swf/player/text_field.h"
 
 namespace swf {
 namespace {
@@ -157,6 +158,13 @@ bool HitTester::hitsObject(const DisplayObject& o, HitPoint local, bool fillsOnl
         return shapeContains(*shape, local, options, budget_);
     if (const auto* morph = std::get_if<MorphShapeDefinition>(d))
         return morphContains(*morph, o.ratio, local, options, budget_);
+    if (const TextField* field = o.textField()) {
+        // A field answers over its box as it is now (an auto-sized one follows its text), and
+        // over the images of its HTML.
+        if (contains(field->bounds(), local)) return true;
+        const DisplayList* images = o.children();
+        return images && hitsList(*images, local, fillsOnly, nesting);
+    }
     if (const DisplayList* children = o.children()) {
         const auto content = intoContent(o, local);
         if (!content) return false;

@@ -477,11 +477,26 @@ DisplayObject* MovieClip::duplicate(const DisplayObject& source, std::string_vie
     std::unique_ptr<Definition> own;
     if (source.ownDefinition_) own = std::make_unique<Definition>(*source.ownDefinition_);
     const std::uint8_t scriptSet = source.scriptSet_;
+    const InstanceHandle sourceHandle = source.handle();
     clearDepth(depth);
     if (own) definition = own.get();
     DisplayObject* copy = adopt(depth, p, definition, false, std::move(own));
-    if (copy) copy->scriptSet_ = scriptSet;
+    if (copy) {
+        copy->scriptSet_ = scriptSet;
+        if (const DisplayObject* original = context_.registry.find(sourceHandle))
+            copyFieldStates(*original, *copy);
+    }
     return copy;
+}
+
+void MovieClip::copyFieldStates(const DisplayObject& from, DisplayObject& to) {
+    if (from.text_ && to.text_) to.text_->copyFrom(*from.text_);
+    if (!from.clip_ || !to.clip_ || from.isButton() || !from.isSprite()) return;
+    // The fields the copy's first frame placed where the original has its own.
+    for (auto& [childDepth, child] : to.clip_->list_.objects_) {
+        const DisplayObject* theirs = from.clip_->childAt(childDepth);
+        if (theirs && theirs->definition == child->definition) copyFieldStates(*theirs, *child);
+    }
 }
 
 void MovieClip::makeFieldImages(DisplayObject& field) {

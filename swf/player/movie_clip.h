@@ -145,6 +145,8 @@ class MovieClip : public TimelineControl {
     // A child's name changed from `oldName` (a child no longer on the list stays out).
     void childRenamed(DisplayObject& child, std::string_view oldName);
     void destroyTree(DisplayObject& object);
+    // A duplicate's text fields take the state of the original's at the same depths.
+    void copyFieldStates(const DisplayObject& from, DisplayObject& to);
 
     PlayerContext& context_;
     DisplayObject& owner_;

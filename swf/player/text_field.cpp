@@ -104,6 +104,22 @@ void TextField::setHtmlText(std::string_view html) {
     setImages(std::move(read.images));
 }
 
+void TextField::copyFrom(const TextField& other) {
+    if (&other == this) return;
+    text_ = other.text_;
+    runs_ = other.runs_;
+    newFormat_ = other.newFormat_;
+    settings_ = other.settings_;
+    bounds_ = other.bounds_;
+    styleSheet_ = other.styleSheet_;
+    scroll_ = 1;
+    hscroll_ = 0;
+    caret_ = anchor_ = text_.size();
+    undo_.reset();
+    changed();
+    setImages(other.images_);
+}
+
 void TextField::setImages(std::vector<TextImage> images) {
     if (images == images_) {
         placeImages();  // the text around them changed

@@ -178,6 +178,10 @@ class TextField {
     // The field's x and y of a position, before scrolling (its line's top).
     double caretX(std::size_t position) const;
 
+    // A copy of another field's text, formats, settings and bounds (a duplicated clip's fields
+    // show what the original's show); scrolling and editing start afresh.
+    void copyFrom(const TextField& other);
+
     // Undo of the last edit typed: the text, formats and selection before it.
     void keepUndo();
     bool undo();

@@ -164,15 +164,24 @@ FIELD_GETTER(getVariable, {
 FIELD_SETTER(setVariable,
              f->editSettings().variable = a[0].isNullish() ? std::string() : vm.toStdString(a[0]);)
 
+// A script that scrolls a field is heard by its onScroller, as typing and the wheel are.
+void scrolled(const CallArgs& a) {
+    ClipRef* r = refOf(a.thisValue);
+    if (DisplayObject* o = r ? r->instance() : nullptr)
+        r->engine().textEvent(*o, TextEvent::Scrolled);
+}
+
 FIELD_GETTER(getScroll, return Value::number(f->scroll());)
 FIELD_SETTER(setScroll, {
     const double n = vm.toNumber(a[0]);
-    if (std::isfinite(n)) f->setScroll(static_cast<int>(std::clamp(n, -1e9, 1e9)));
+    if (std::isfinite(n) && f->setScroll(static_cast<int>(std::clamp(n, -1e9, 1e9)))) scrolled(a);
 })
 FIELD_GETTER(getMaxScroll, return Value::number(f->maxScroll());)
 FIELD_GETTER(getBottomScroll, return Value::number(f->bottomScroll());)
 FIELD_GETTER(getHScroll, return Value::number(std::round(f->hscroll() / 20));)
-FIELD_SETTER(setHScroll, f->setHScroll(vm.toNumber(a[0]) * 20);)
+FIELD_SETTER(setHScroll, {
+    if (f->setHScroll(vm.toNumber(a[0]) * 20)) scrolled(a);
+})
 FIELD_GETTER(getMaxHScroll, return Value::number(std::round(f->maxHScroll() / 20));)
 
 // The range a call names: [begin, end) from its first arguments, clamped to the text.

@@ -5,6 +5,8 @@
 
 #include "scripted_scene.h"
 #include "swf/player/text_field.h"
+#include "text_writer.h"
+#include "timeline_tags.h"
 
 namespace swf::testing {
 namespace {
@@ -111,10 +113,56 @@ const TraceCase kTraceCases[] = {
      "t.getTextFormat(1).color.toString(16));",
      "true\n2 #FF0000\nab 20 true ff0000\n"},
     {"FontList", "var l = TextField.getFontList(); trace(l.length > 0);", "true\n"},
+    {"OnScrollerWhenAScriptScrolls",
+     "t.multiline = true; var s = ''; for (var i = 0; i < 20; i++) { s += 'line ' + i + '\\n'; }"
+     "t.text = s; t.onScroller = function(f) { trace('scroller ' + f.scroll + ' ' + (f == t)); };"
+     "t.scroll = 3; t.scroll = 3; t.hscroll = 0; t.scroll = 1;",
+     "scroller 3 true\nscroller 1 true\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextFieldTrace, ::testing::ValuesIn(kTraceCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextFieldHits, AnAutoSizedFieldIsHitWhereItHasGrown) {
+    // The field starts 20 pixels wide; its text makes it far wider.
+    ScriptedScene scene(
+        "_root.createEmptyMovieClip('c', 1); c.createTextField('t', 1, 0, 0, 20, 20);"
+        "c.t.autoSize = 'left'; c.t.text = 'a rather long line of text for the field';"
+        "c.onPress = function() { trace('pressed'); };",
+        300, 100);
+    scene.player().pointerMove(150 * 20, 10 * 20);
+    scene.player().pointerDown();
+    scene.player().pointerUp();
+    scene.player().pointerMove(150 * 20, 60 * 20);
+    scene.player().pointerDown();
+    scene.player().pointerUp();
+    EXPECT_EQ(scene.traced(), "pressed\n");
+}
+
+TEST(TextFieldDuplicates, ACopiedClipsFieldsShowWhatTheOriginalsShow) {
+    // A sprite holding a field at depth 1; the script changes the original's field.
+    EditTextSpec field;
+    field.id = 2;
+    field.bounds = Rect{0, 2000, 0, 400};
+    field.readOnly = false;
+    field.text = "initial";
+    Place card;
+    card.characterId = 3;
+    card.name = "card";
+    const std::vector<Tag> tags = {
+        {kDefineEditText, defineEditTextBody(field)},
+        spriteTag(3, {{placeTag(1, 2)}}),
+        placeTag(card),
+    };
+    ScriptedScene scene(
+        "var f = card.getInstanceAtDepth(-16383); f.text = 'changed'; f.border = true;"
+        "var g = new TextFormat(); g.bold = true; f.setTextFormat(g);"
+        "card.duplicateMovieClip('copy', 5); var d = copy.getInstanceAtDepth(-16383);"
+        "trace(d.text + ' ' + d.border + ' ' + d.getTextFormat(0).bold + ' ' + d.type);"
+        "d.text = 'own'; trace(f.text);",
+        200, 100, tags);
+    EXPECT_EQ(scene.traced(), "changed true true input\nchanged\n");
+}
 
 TEST(TextFieldBinding, TheFieldShowsItsVariableAndGivesItsTextToANewOne) {
     ScriptedScene scene(
