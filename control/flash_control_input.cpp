@@ -3,7 +3,7 @@
 // codes), and the cursor the movie asks for.
 
 #include "control/flash_control.h"
-#include "control/movie_keys.h"
+#include "control/movie_key_events.h"
 #include "swf/player/player.h"
 
 #include <QFocusEvent>
@@ -103,30 +103,13 @@ void FlashControl::wheelEvent(QWheelEvent* event) {
 
 void FlashControl::keyPressEvent(QKeyEvent* event) {
     event->accept();
-    const int code = classicKeyCode(event->key(), event->modifiers());
-    const char32_t character = typedCharacter(*event);
-    const QString text = typedText(*event);
-    const auto command = textCommandOf(*event);
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    deliverInput([&](swf::Player& p) {
-        if (code != 0) p.keyDown(code, character);
-        // A field with the focus takes the editing keys and the text typed.
-        if (command && p.textFocus()) {
-            p.textCommand(*command, extend);
-        } else if (!text.isEmpty() && !(event->modifiers() & Qt::ControlModifier)) {
-            p.textInput(text.toStdString());
-        }
-    });
+    deliverInput([&](swf::Player& p) { deliverKeyPress(p, *event); });
 }
 
 void FlashControl::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
-    // A held key repeats its press only.
     if (event->isAutoRepeat()) return;
-    const int code = classicKeyCode(event->key(), event->modifiers());
-    if (code == 0) return;
-    const char32_t character = typedCharacter(*event);
-    deliverInput([&](swf::Player& p) { p.keyUp(code, character); });
+    deliverInput([&](swf::Player& p) { deliverKeyRelease(p, *event); });
 }
 
 void FlashControl::inputMethodEvent(QInputMethodEvent* event) {

@@ -98,7 +98,16 @@ void Player::pointerMove(double x, double y) {
 
 void Player::pointerDown() {
     context_.beginStep();
-    if (auto at = pointer_->position()) text_->press(*at);
+    if (auto at = pointer_->position()) {
+        // A field clicked into has the keyboard focus too (Selection hears it); a click
+        // elsewhere takes it from a field.
+        DisplayObject* focused = focus_->focused();
+        if (text_->press(*at)) {
+            focus_->setFocus(text_->focus(), false);
+        } else if (focused && focused->kind() == InstanceKind::EditText) {
+            focus_->setFocus(nullptr, false);
+        }
+    }
     focus_->hideRect();
     pointer_->press();
     context_.runPhases();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "swf/player/movie_clip.h"
+#include "swf/player/text_field.h"
 #include "swf/script/clip_bounds.h"
 #include "swf/script/script_engine.h"
 
@@ -81,7 +82,8 @@ ClipRef* ScriptEngine::existingClip(const DisplayObject& instance) const {
 TabStop ScriptEngine::tabStop(const DisplayObject& instance) {
     TabStop stop = ScriptRunner::tabStop(instance);
     if (actionScript3_) return stop;
-    if (const auto* text = instance.as<EditTextDefinition>()) stop.stop = !text->readOnly;
+    // A field's type is its live settings': a script makes a created field "input".
+    if (const TextField* field = instance.textField()) stop.stop = field->settings().input;
     ClipRef* clip = existingClip(instance);
     if (!clip) return stop;
     Vm::Rooted keep(*vm_, Value::object(clip));

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "key_script.h"
 #include "swf/player/player.h"
 
 namespace quelmar_render {
@@ -31,6 +32,17 @@ std::optional<InputEvent> parseInputEvent(InputEvent::Kind kind, const std::stri
     const char* end = when.data() + when.size();
     auto [ptr, ec] = std::from_chars(when.data(), end, e.tick);
     if (ec != std::errc() || ptr != end || e.tick < 1 || e.tick > kMaxTick) return std::nullopt;
+    if (kind == InputEvent::Kind::Key) {
+        const auto key = parseKeyName(what);
+        if (!key) return std::nullopt;
+        e.key = *key;
+        return e;
+    }
+    if (kind == InputEvent::Kind::Type) {
+        if (!typeableText(what)) return std::nullopt;
+        e.text = what;
+        return e;
+    }
     const auto comma = what.find(',');
     if (comma == std::string::npos) return std::nullopt;
     const auto x = number(what.substr(0, comma)), y = number(what.substr(comma + 1));
@@ -61,6 +73,12 @@ void deliverInput(const std::vector<InputEvent>& events, int tick, swf::Player& 
                 player.pointerMove(x, y);
                 player.pointerDown();
                 player.pointerUp();
+                break;
+            case InputEvent::Kind::Key:
+                strikeKey(player, e.key);
+                break;
+            case InputEvent::Kind::Type:
+                typeText(player, e.text);
                 break;
         }
     }

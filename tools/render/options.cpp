@@ -81,6 +81,10 @@ const std::vector<OptionSpec>& optionTable() {
          inputOption(quelmar_render::InputEvent::Kind::Release)},
         {"--move", "X,Y@F", "move the pointer to X,Y before tick F",
          inputOption(quelmar_render::InputEvent::Kind::Move)},
+        {"--key", "NAME@F", "press and release a key before tick F (A, Space, Left, Shift+Tab)",
+         inputOption(quelmar_render::InputEvent::Kind::Key)},
+        {"--type", "TEXT@F", "type TEXT into whatever has the keyboard focus before tick F",
+         inputOption(quelmar_render::InputEvent::Kind::Type)},
         {"--size", "WxH", "fit the stage inside W by H pixels (default: 20 twips a pixel)",
          [](Options& o, const std::string& v) {
              auto size = quelmar_render::parseSize(v);

@@ -29,7 +29,7 @@ struct Options {
     bool trace = false;                        // --trace: trace() lines to standard output
     std::optional<double> date;                // --date: the date scripts see, ms since 1970
     std::optional<std::string> sharedObjects;  // --shared-objects DIR
-    std::vector<quelmar_render::InputEvent> input;  // --click, --press, --release, --move
+    std::vector<quelmar_render::InputEvent> input;  // --click, --press, --move, --key...
     std::string audio;                              // --audio OUT.wav
 };
 
