@@ -113,6 +113,8 @@ class FlashControl : public MovieControl {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // A double click selects the word in a text field, a press soon after it the paragraph.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -180,6 +182,8 @@ class FlashControl : public MovieControl {
     std::unique_ptr<swf::loading::SharedObjectStore> savedData_;
     MovieQuality quality_ = MovieQuality::High;
     bool trapAllKeys_ = false;
+    // When and where the last double click was, for the triple click after it.
+    std::optional<std::pair<quint64, QPointF>> doubleClicked_;
     bool keepingUp_ = true;
     std::uint64_t stageChangesSeen_ = 0;
     int onTimeTicks_ = 0;

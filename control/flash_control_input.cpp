@@ -7,10 +7,14 @@
 #include "swf/player/player.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace control {
 
@@ -61,9 +65,32 @@ void FlashControl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const auto at = stagePoint(event->position());
     if (!at) return;
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const bool triple = doubleClicked_ &&
+                        event->timestamp() - doubleClicked_->first <=
+                            quint64(std::max(hints->mouseDoubleClickInterval(), 0)) &&
+                        (event->position() - doubleClicked_->second).manhattanLength() <=
+                            hints->mouseDoubleClickDistance();
+    doubleClicked_.reset();
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    deliverInput([&](swf::Player& p) {
+        p.pointerMove(at->x(), at->y());
+        p.pointerDown(extend);
+        if (triple) p.pointerTripleClick();
+    });
+}
+
+void FlashControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click: a press for the movie's buttons, then the word.
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    const auto at = stagePoint(event->position());
+    if (!at) return;
+    doubleClicked_ = {event->timestamp(), event->position()};
     deliverInput([&](swf::Player& p) {
         p.pointerMove(at->x(), at->y());
         p.pointerDown();
+        p.pointerDoubleClick();
     });
 }
 

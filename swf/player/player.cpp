@@ -96,13 +96,13 @@ void Player::pointerMove(double x, double y) {
     context_.runPhases();
 }
 
-void Player::pointerDown() {
+void Player::pointerDown(bool extendSelection) {
     context_.beginStep();
     if (auto at = pointer_->position()) {
         // A field clicked into has the keyboard focus too (Selection hears it); a click
         // elsewhere takes it from a field.
         DisplayObject* focused = focus_->focused();
-        if (text_->press(*at)) {
+        if (text_->press(*at, extendSelection)) {
             focus_->setFocus(text_->focus(), false);
         } else if (focused && focused->kind() == InstanceKind::EditText) {
             focus_->setFocus(nullptr, false);

@@ -141,7 +141,9 @@ class Player {
     // the button actions and handlers it causes; after every tick what is under a still
     // pointer is looked at again.
     void pointerMove(double x, double y);
-    void pointerDown();
+    // With `extendSelection` (Shift held) a press in the text field with the focus moves the
+    // selection's end there instead of the caret.
+    void pointerDown(bool extendSelection = false);
     void pointerUp();
     void pointerLeave();
     // The wheel turned by `delta` lines (up is positive) where the pointer is.
@@ -181,9 +183,10 @@ class Player {
     // Each returns true when a field took the input.
     bool textInput(std::string_view utf8);
     bool textCommand(TextCommand command, bool extendSelection = false);
-    // A double click where the pointer is selects the word there. (pointerWheel scrolls the
-    // field under the pointer too.)
+    // A double click where the pointer is selects the word there, a triple click the
+    // paragraph. (pointerWheel scrolls the field under the pointer too.)
     bool pointerDoubleClick();
+    bool pointerTripleClick();
     DisplayObject* textFocus() const { return text_->focus(); }
     void setTextFocus(DisplayObject* field) { text_->setFocus(field); }
     // Whether the pointer is over text that can be selected (the I-beam cursor).

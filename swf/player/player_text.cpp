@@ -37,6 +37,11 @@ bool Player::pointerDoubleClick() {
     return at && text_->doubleClick(*at);
 }
 
+bool Player::pointerTripleClick() {
+    const auto at = pointer_->position();
+    return at && text_->tripleClick(*at);
+}
+
 void Player::scrollTextByWheel(HitPoint at, int delta) {
     // The wheel turned up (positive) shows earlier lines.
     const TextEditResult r = text_->wheel(at, -delta);

@@ -262,16 +262,17 @@ std::size_t TextInput::fieldPosition(const DisplayObject& field, HitPoint stage)
     return field.textField()->positionAt(local->x, local->y);
 }
 
-bool TextInput::press(HitPoint stage) {
+bool TextInput::press(HitPoint stage, bool extend) {
     DisplayObject* o = selectableFieldAt(stage);
     if (!o) {
         setFocus(nullptr);
         return false;
     }
+    const bool extending = extend && o == focus();
     setFocus(o);
     TextField& f = *o->textField();
     const std::size_t at = fieldPosition(*o, stage);
-    f.select(at, at);
+    f.select(extending ? f.anchor() : at, at);
     selecting_ = true;
     return true;
 }
@@ -303,6 +304,21 @@ bool TextInput::doubleClick(HitPoint stage) {
     } else if (a > 0 && isWordChar(text[a - 1])) {
         while (a > 0 && isWordChar(text[a - 1])) --a;
     }
+    f.select(a, z);
+    selecting_ = false;
+    return true;
+}
+
+bool TextInput::tripleClick(HitPoint stage) {
+    DisplayObject* o = selectableFieldAt(stage);
+    if (!o) return false;
+    setFocus(o);
+    TextField& f = *o->textField();
+    const std::u16string& text = f.text();
+    auto lineBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+    std::size_t a = std::min(fieldPosition(*o, stage), text.size()), z = a;
+    while (a > 0 && !lineBreak(text[a - 1])) --a;
+    while (z < text.size() && !lineBreak(text[z])) ++z;
     f.select(a, z);
     selecting_ = false;
     return true;

@@ -77,12 +77,15 @@ class TextInput {
     TextEditResult command(TextCommand command, bool extendSelection);
 
     // The pointer, in stage twips. A press on a selectable field focuses it and puts the caret
-    // there (true); elsewhere it takes the focus away (false).
-    bool press(HitPoint stage);
+    // there (true); elsewhere it takes the focus away (false). With `extend`, a press in the
+    // focused field moves the selection's end there and keeps its anchor.
+    bool press(HitPoint stage, bool extend = false);
     TextEditResult drag(HitPoint stage);
     void release() { selecting_ = false; }
-    // Selects the word under the pointer.
+    // Selects the word under the pointer; the triple click, its paragraph (up to the line
+    // breaks either side).
     bool doubleClick(HitPoint stage);
+    bool tripleClick(HitPoint stage);
     // Scrolls the field under the pointer by lines (positive: towards the end).
     TextEditResult wheel(HitPoint stage, int lines);
     // The topmost field under a stage point that shows selectable text, or null.
