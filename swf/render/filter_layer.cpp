@@ -108,10 +108,6 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
                 out.push_back(std::move(glow));
             }
         } else if (const auto* c = std::get_if<ConvolutionFilter>(&f)) {
-            if (c->columns > kMaxKernelSide || c->rows > kMaxKernelSide) {
-                warnings.add("convolution filter too large to draw");
-                continue;
-            }
             out.push_back(ConvolutionParams{c->columns, c->rows, c->matrix, c->divisor, c->bias,
                                             toQColor(c->defaultColor).rgba(), c->clamp,
                                             c->preserveAlpha});
@@ -152,16 +148,18 @@ std::vector<LayerFilter> affordableFilters(const std::vector<LayerFilter>& filte
                                            std::int64_t pixels, std::int64_t& budget,
                                            RenderWarnings& warnings) {
     // Blurs cost a sweep of the layer per pass whatever their width; a shadow adds two more
-    // sweeps to build and compose, a bevel is two shadows, a convolution reads its whole kernel
-    // for every pixel, a colour matrix is one sweep.
+    // sweeps to build and compose, a bevel is two shadows, a convolution reads the layer once
+    // for each of its weights that is not zero, a colour matrix is one sweep.
     auto sweeps = [](const LayerFilter& f) -> std::int64_t {
         if (const auto* b = std::get_if<BlurParams>(&f)) return std::clamp(b->passes, 1, 15);
         if (const auto* s = std::get_if<ShadowParams>(&f)) return std::clamp(s->passes, 1, 15) + 2;
         if (const auto* b = std::get_if<BevelParams>(&f))
             return 2 * (std::clamp(b->passes, 1, 15) + 2);
-        if (const auto* c = std::get_if<ConvolutionParams>(&f))
-            return std::int64_t{std::clamp(c->columns, 1, kMaxKernelSide)} *
-                   std::clamp(c->rows, 1, kMaxKernelSide);
+        if (const auto* c = std::get_if<ConvolutionParams>(&f)) {
+            // Each weight that counts is a read of the layer; zeros cost nothing.
+            const auto taps = std::ranges::count_if(c->weights, [](float k) { return k != 0; });
+            return std::max<std::int64_t>(taps, 1);
+        }
         return 1;
     };
     // A blurring filter that does not fit gets as many passes as still fit, so that it shows

@@ -208,32 +208,44 @@ QImage applyConvolution(const QImage& layer, const ConvolutionParams& f) {
     const int w = src.width(), h = src.height();
     const int cols = std::clamp(f.columns, 1, kMaxKernelSide);
     const int rows = std::clamp(f.rows, 1, kMaxKernelSide);
-    if (f.weights.size() < std::size_t(cols) * rows) return layer;
-    const double divisor = f.divisor == 0 ? 1.0 : f.divisor;
+    if (w == 0 || h == 0 || f.weights.size() < std::size_t(cols) * rows) return layer;
+    // Only the weights that count are read: large kernels are mostly zeros.
+    struct Tap {
+        int dx, dy;
+        double k;
+    };
+    std::vector<Tap> taps;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i)
+            if (const float k = f.weights[std::size_t(j) * cols + i]; k != 0 && std::isfinite(k))
+                taps.push_back({i - cols / 2, j - rows / 2, k});
+    const double divisor = f.divisor == 0 || !std::isfinite(f.divisor) ? 1.0 : f.divisor;
     QImage out(w, h, QImage::Format_ARGB32);
+    if (out.isNull()) return layer;
     auto sample = [&](int x, int y) -> QRgb {
-        if (x >= 0 && y >= 0 && x < w && y < h) return src.pixel(x, y);
-        if (!f.clamp) return f.outside;
-        return src.pixel(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+        if (x < 0 || y < 0 || x >= w || y >= h) {
+            if (!f.clamp) return f.outside;
+            x = std::clamp(x, 0, w - 1);
+            y = std::clamp(y, 0, h - 1);
+        }
+        return reinterpret_cast<const QRgb*>(src.constScanLine(y))[x];
+    };
+    auto channel = [&](double v) {
+        return int(std::clamp(std::lround(v / divisor + f.bias), 0L, 255L));
     };
     for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
             double sum[4] = {0, 0, 0, 0};
-            for (int j = 0; j < rows; ++j) {
-                for (int i = 0; i < cols; ++i) {
-                    const double k = f.weights[std::size_t(j) * cols + i];
-                    const QRgb c = sample(x + i - cols / 2, y + j - rows / 2);
-                    sum[0] += k * qRed(c);
-                    sum[1] += k * qGreen(c);
-                    sum[2] += k * qBlue(c);
-                    sum[3] += k * qAlpha(c);
-                }
+            for (const Tap& t : taps) {
+                const QRgb c = sample(x + t.dx, y + t.dy);
+                sum[0] += t.k * qRed(c);
+                sum[1] += t.k * qGreen(c);
+                sum[2] += t.k * qBlue(c);
+                sum[3] += t.k * qAlpha(c);
             }
-            auto channel = [&](double v) {
-                return int(std::clamp(std::lround(v / divisor + f.bias), 0L, 255L));
-            };
-            const int a = f.preserveAlpha ? qAlpha(src.pixel(x, y)) : channel(sum[3]);
-            out.setPixel(x, y, qRgba(channel(sum[0]), channel(sum[1]), channel(sum[2]), a));
+            const int a = f.preserveAlpha ? qAlpha(sample(x, y)) : channel(sum[3]);
+            row[x] = qRgba(channel(sum[0]), channel(sum[1]), channel(sum[2]), a);
         }
     }
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -53,7 +53,8 @@ struct ConvolutionParams {
     QRgb outside = 0;  // what lies past the edges, unless they are clamped
     bool clamp = true, preserveAlpha = false;
 };
-constexpr int kMaxKernelSide = 15;
+// The format's widest kernel side; what a kernel costs is bounded by the filter budget.
+constexpr int kMaxKernelSide = 255;
 
 // Twenty numbers, four rows of (r, g, b, a, offset) over straight colours, offsets in 0..255.
 using ColorMatrix = std::array<float, 20>;

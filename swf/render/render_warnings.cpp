@@ -28,10 +28,6 @@ namespace {
 const char* undrawnFilterName(const Filter& f) {
     if (const auto* g = std::get_if<GradientFilter>(&f))
         return g->bevel ? "gradient bevel drawn with its end colours only" : nullptr;
-    if (const auto* c = std::get_if<ConvolutionFilter>(&f))
-        return c->columns > kMaxKernelSide || c->rows > kMaxKernelSide
-                   ? "convolution filter too large to draw"
-                   : nullptr;
     return nullptr;
 }
 

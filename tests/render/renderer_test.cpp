@@ -288,11 +288,8 @@ TEST(Renderer, FiltersDrawOnALayer) {
     shadow.color = {0, 0, 255, 255};
     shadow.blurX = shadow.blurY = 1;
     shadow.distance = 8;
-    shadow.angle = 0;        // to the right
-    FilterDesc convolution;  // too large a kernel to draw
-    convolution.kind = FilterDesc::Convolution;
-    convolution.columns = convolution.rows = 17;
-    p.filterList = filterList({shadow, convolution});
+    shadow.angle = 0;  // to the right
+    p.filterList = filterList({shadow});
     m.tag(kPlaceObject3, placeObject(p));
     m.showFrame();
     Scene scene(m.build());
@@ -301,10 +298,54 @@ TEST(Renderer, FiltersDrawOnALayer) {
     EXPECT_EQ(image.pixel(25, 15), blue);
     EXPECT_EQ(image.pixel(29, 15), white);
     EXPECT_EQ(image.pixel(15, 25), white);
-    // The convolution cannot be drawn: it is counted, both found in the movie and met drawing it.
-    EXPECT_EQ(scene.renderer->warnings().counts().count("convolution filter too large to draw"),
+}
+
+TEST(Renderer, ConvolutionKernelsWiderThanFifteenDraw) {
+    // A 17x17 box average over a red 10x10 square on white: the layer is the square's own,
+    // and past its edges lies the filter's colour, opaque black here.
+    MovieBuilder m = stageOf(40, 40);
+    m.tag(kDefineShape3, rectShape(1, 10, 10, 20, 20, {255, 0, 0, 255}));
+    Place p = placeAt(1, 1);
+    p.version = 3;
+    FilterDesc convolution;
+    convolution.kind = FilterDesc::Convolution;
+    convolution.columns = convolution.rows = 17;
+    p.filterList = filterList({convolution});
+    m.tag(kPlaceObject3, placeObject(p));
+    m.showFrame();
+    Scene scene(m.build());
+    const QImage image = scene.render();
+    // At the centre (15, 15) the kernel spans 7..23 each way: 10 of its 17 columns and rows
+    // are the square's (100 of 289 weights red), the rest black; alpha stays 255.
+    const int r = int(std::lround(255.0 * 100 / 289));
+    EXPECT_TRUE(near(image.pixel(15, 15), qRgb(r, 0, 0), 1)) << std::hex << image.pixel(15, 15);
+    // At the corner (10, 10): 9 rows and columns of the square's, 81 weights.
+    const int corner = int(std::lround(255.0 * 81 / 289));
+    EXPECT_TRUE(near(image.pixel(10, 10), qRgb(corner, 0, 0), 1))
+        << std::hex << image.pixel(10, 10);
+    EXPECT_EQ(image.pixel(25, 15), white);
+    EXPECT_EQ(scene.renderer->warnings().counts().count("filters cut short by the drawing budget"),
+              0u);
+    EXPECT_TRUE(findUndrawable(*scene.movie).counts().empty());
+}
+
+TEST(Renderer, ConvolutionKernelsPastTheBudgetAreLeftOut) {
+    // 255x255 weights, each a read of every layer pixel: more than a picture may sweep.
+    MovieBuilder m = stageOf(200, 200);
+    m.tag(kDefineShape3, rectShape(1, 0, 0, 200, 200, {255, 0, 0, 255}));
+    Place p = placeAt(1, 1);
+    p.version = 3;
+    FilterDesc convolution;
+    convolution.kind = FilterDesc::Convolution;
+    convolution.columns = convolution.rows = 255;
+    p.filterList = filterList({convolution});
+    m.tag(kPlaceObject3, placeObject(p));
+    m.showFrame();
+    Scene scene(m.build());
+    const QImage image = scene.render();
+    EXPECT_EQ(scene.renderer->warnings().counts().count("filters cut short by the drawing budget"),
               1u);
-    EXPECT_EQ(findUndrawable(*scene.movie).counts().at("convolution filter too large to draw"), 1);
+    EXPECT_EQ(image.pixel(100, 100), red);  // drawn without the filter
 }
 
 TEST(Renderer, FilterListsAndLayersAreBounded) {
