@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -66,8 +67,29 @@ struct ColorMatrixFilter {
     bool operator==(const ColorMatrixFilter&) const = default;
 };
 
+// A script's DisplacementMapFilter; no tag stores one. Its map is a bitmap the script made,
+// shared, so that what is drawn into the bitmap later shows too.
+struct DisplacementMapFilter {
+    class Map {
+      public:
+        virtual ~Map() = default;
+        // Sides in pixels (none once the bitmap is gone), and a pixel's straight ARGB.
+        virtual int width() const = 0;
+        virtual int height() const = 0;
+        virtual std::uint32_t argb(int x, int y) const = 0;
+    };
+    enum class Mode : std::uint8_t { Wrap, Clamp, Ignore, Color };
+    std::shared_ptr<const Map> map;
+    double mapX = 0, mapY = 0;                // the map's corner, in the object's pixels
+    unsigned componentX = 0, componentY = 0;  // a channel bit: red 1, green 2, blue 4, alpha 8
+    double scaleX = 0, scaleY = 0;
+    Mode mode = Mode::Wrap;
+    Rgba color{0, 0, 0, 0};  // what comes from off the object, in the colour mode
+    bool operator==(const DisplacementMapFilter&) const = default;
+};
+
 using Filter = std::variant<DropShadowFilter, BlurFilter, GlowFilter, BevelFilter, GradientFilter,
-                            ConvolutionFilter, ColorMatrixFilter>;
+                            ConvolutionFilter, ColorMatrixFilter, DisplacementMapFilter>;
 
 enum class BlendMode : std::uint8_t {
     Normal = 1,

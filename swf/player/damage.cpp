@@ -79,8 +79,17 @@ FilterReach filterReach(const std::vector<Filter>& filters) {
         if (const auto* g = std::get_if<GlowFilter>(&f)) addBlurred(r, *g, 0);
         if (const auto* b = std::get_if<BevelFilter>(&f)) addBlurred(r, *b, b->distance);
         if (const auto* g = std::get_if<GradientFilter>(&f)) addBlurred(r, *g, g->distance);
-        // A convolution reads up to seven device pixels away whatever the scale.
-        if (std::holds_alternative<ConvolutionFilter>(f)) r.devicePixels += 8;
+        // A convolution reads half its kernel away whatever the scale; a displacement map
+        // moves pixels by up to half its scale.
+        if (const auto* c = std::get_if<ConvolutionFilter>(&f))
+            r.devicePixels += std::clamp(std::max(c->columns, c->rows), 0, 255) / 2 + 1;
+        if (const auto* d = std::get_if<DisplacementMapFilter>(&f)) {
+            r.twips +=
+                std::min(std::max(std::abs(finiteOr0(d->scaleX)), std::abs(finiteOr0(d->scaleY))),
+                         1e6) /
+                2 * 20;
+            r.devicePixels += 2;
+        }
     }
     r.twips = std::min(r.twips, 1e9);
     r.devicePixels = std::min(r.devicePixels, 1 << 16);

@@ -111,6 +111,13 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
             out.push_back(ConvolutionParams{c->columns, c->rows, c->matrix, c->divisor, c->bias,
                                             toQColor(c->defaultColor).rgba(), c->clamp,
                                             c->preserveAlpha});
+        } else if (const auto* d = std::get_if<DisplacementMapFilter>(&f)) {
+            if (!d->map || scale <= 0) continue;
+            auto bounded = [](double v) { return std::isfinite(v) ? std::clamp(v, -1e6, 1e6) : 0; };
+            out.push_back(
+                DisplacementParams{d->map, bounded(d->mapX), bounded(d->mapY), d->componentX,
+                                   d->componentY, bounded(d->scaleX), bounded(d->scaleY), d->mode,
+                                   qPremultiply(toQColor(d->color).rgba()), QPointF(), scale});
         }
     }
     for (LayerFilter& f : out) {
@@ -189,11 +196,19 @@ std::vector<LayerFilter> affordableFilters(const std::vector<LayerFilter>& filte
     return out;
 }
 
+std::vector<LayerFilter> placedFilters(std::vector<LayerFilter> filters, QPointF objectCorner) {
+    for (LayerFilter& f : filters)
+        if (auto* d = std::get_if<DisplacementParams>(&f)) d->origin = objectCorner;
+    return filters;
+}
+
 QImage applyLayerFilter(const QImage& layer, const LayerFilter& filter) {
     if (const auto* b = std::get_if<BlurParams>(&filter)) return applyBlur(layer, *b);
     if (const auto* s = std::get_if<ShadowParams>(&filter)) return applyShadow(layer, *s);
     if (const auto* b = std::get_if<BevelParams>(&filter)) return applyBevel(layer, *b);
     if (const auto* c = std::get_if<ConvolutionParams>(&filter)) return applyConvolution(layer, *c);
+    if (const auto* d = std::get_if<DisplacementParams>(&filter))
+        return applyDisplacement(layer, *d);
     return applyColorMatrix(layer, std::get<ColorMatrix>(filter));
 }
 

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "swf/format/filters.h"
+#include "swf/render/displacement_filter.h"
 #include "swf/render/filters.h"
 #include "swf/render/render_warnings.h"
 
 namespace swf::render {
 
-using LayerFilter =
-    std::variant<BlurParams, ShadowParams, BevelParams, ConvolutionParams, ColorMatrix>;
+using LayerFilter = std::variant<BlurParams, ShadowParams, BevelParams, ConvolutionParams,
+                                 ColorMatrix, DisplacementParams>;
 
 // Bounds that keep a hostile filter list (hundreds of filters, the widest blurs) drawing in
 // bounded time and memory; past them filters are left out and counted. A layer reaches at most
@@ -38,6 +39,9 @@ int filtersMargin(const std::vector<LayerFilter>& filters, QSize device);
 std::vector<LayerFilter> affordableFilters(const std::vector<LayerFilter>& filters,
                                            std::int64_t pixels, std::int64_t& budget,
                                            RenderWarnings& warnings);
+// Tells the filters that read the object's own coordinates (displacement maps) where its upper
+// left lies in the layer.
+std::vector<LayerFilter> placedFilters(std::vector<LayerFilter> filters, QPointF objectCorner);
 QImage applyLayerFilter(const QImage& layer, const LayerFilter& filter);
 
 }  // namespace swf::render

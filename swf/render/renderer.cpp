@@ -327,7 +327,9 @@ void Renderer::Impl::drawLayered(QPainter& painter, const DisplayObject& o, cons
         shifted.layers = own.layers + 1;
         drawContent(p, o, shifted);
     }
-    for (const LayerFilter& f : affordableFilters(filters, pixels, filterBudgetLeft, warnings))
+    const QPointF corner = bounds.topLeft() + QPointF(margin, margin) - QPointF(area.topLeft());
+    for (const LayerFilter& f :
+         placedFilters(affordableFilters(filters, pixels, filterBudgetLeft, warnings), corner))
         layer = applyLayerFilter(layer, f);
     if (!composeLayer(painter, layer, area.topLeft(), int(o.blendMode)))
         warnings.add("blend mode not drawn", std::uint64_t(o.blendMode));

@@ -114,7 +114,8 @@ bool Renderer::applyFilter(BitmapSurface& target, const BitmapSurface& source,
     const std::vector<LayerFilter> affordable =
         affordableFilters(filters, pixels, budget, warnings);
     if (affordable.empty()) return false;
-    for (const LayerFilter& f : affordable) layer = applyLayerFilter(layer, f);
+    for (const LayerFilter& f : placedFilters(affordable, QPointF(margin, margin)))
+        layer = applyLayerFilter(layer, f);
     // The result replaces the target's pixels where it lands, source corner at (atX, atY).
     QImage image = imageOf(target);
     QPainter painter(&image);

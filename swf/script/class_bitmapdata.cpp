@@ -625,4 +625,27 @@ void installBitmapData(Vm& vm) {
         .method("generateFilterRect", generateFilterRectMethod, 2);
 }
 
+namespace {
+
+class SurfaceMap : public DisplacementMapFilter::Map {
+  public:
+    explicit SurfaceMap(std::shared_ptr<BitmapSurface> s) : surface(std::move(s)) {}
+    int width() const override { return surface->disposed() ? 0 : surface->width(); }
+    int height() const override { return surface->disposed() ? 0 : surface->height(); }
+    std::uint32_t argb(int x, int y) const override { return surface->argb(x, y); }
+    std::shared_ptr<BitmapSurface> surface;
+};
+
+}  // namespace
+
+std::shared_ptr<const DisplacementMapFilter::Map> filterMapOf(const Value& v) {
+    auto s = surfaceOf(v);
+    return s ? std::make_shared<SurfaceMap>(std::move(s)) : nullptr;
+}
+
+Value bitmapDataOfMap(Vm& vm, const DisplacementMapFilter::Map* map) {
+    const auto* m = dynamic_cast<const SurfaceMap*>(map);
+    return m ? newBitmapData(vm, m->surface) : Value();
+}
+
 }  // namespace swf::script

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "swf/script/bitmap_values.h"
 #include "swf/script/builtins.h"
 #include "swf/script/geom_values.h"
 #include "swf/script/native_args.h"
@@ -20,12 +21,14 @@ enum class Kind {
     GradientGlow,
     GradientBevel,
     ColorMatrix,
-    Convolution
+    Convolution,
+    DisplacementMap
 };
 
 struct Field {
     const char* name;
-    enum Type { Number, Bool, Text, Array } type;
+    // Value: kept as given (undefined by default); Point: a flash.geom.Point, (0, 0) by default.
+    enum Type { Number, Bool, Text, Array, Value, Point } type;
     double number = 0;
     bool flag = false;
     const char* text = "";
@@ -81,6 +84,12 @@ const std::vector<ClassSpec>& classes() {
          {F{"matrixX", F::Number, 0}, F{"matrixY", F::Number, 0}, F{"matrix", F::Array},
           F{"divisor", F::Number, 1}, F{"bias", F::Number, 0}, F{"preserveAlpha", F::Bool, 0, true},
           F{"clamp", F::Bool, 0, true}, F{"color", F::Number, 0}, F{"alpha", F::Number, 0}}},
+        {Kind::DisplacementMap,
+         "DisplacementMapFilter",
+         {F{"mapBitmap", F::Value}, F{"mapPoint", F::Point}, F{"componentX", F::Number, 0},
+          F{"componentY", F::Number, 0}, F{"scaleX", F::Number, 0}, F{"scaleY", F::Number, 0},
+          F{"mode", F::Text, 0, false, "wrap"}, F{"color", F::Number, 0},
+          F{"alpha", F::Number, 0}}},
     };
     return specs;
 }
@@ -160,6 +169,11 @@ Value construct(Vm& vm, const CallArgs& a) {
                 case Field::Text:
                     v = Value::string(vm.intern(f.text));
                     break;
+                case Field::Value:
+                    break;
+                case Field::Point:
+                    v = makePoint(vm, 0, 0);
+                    break;
                 case Field::Array:
                     if (spec->kind == Kind::ColorMatrix) {
                         std::vector<double> identity(20, 0);
@@ -213,6 +227,31 @@ void gradientArrays(Vm& vm, Object* o, const std::vector<GradientStop>& stops) {
 
 const char* bevelType(bool inner, bool onTop) {
     return onTop ? "full" : inner ? "inner" : "outer";
+}
+
+constexpr std::pair<DisplacementMapFilter::Mode, const char*> kDisplacementModes[] = {
+    {DisplacementMapFilter::Mode::Wrap, "wrap"},
+    {DisplacementMapFilter::Mode::Clamp, "clamp"},
+    {DisplacementMapFilter::Mode::Ignore, "ignore"},
+    {DisplacementMapFilter::Mode::Color, "color"},
+};
+
+const char* modeName(DisplacementMapFilter::Mode mode) {
+    for (const auto& [m, name] : kDisplacementModes)
+        if (m == mode) return name;
+    return "wrap";
+}
+
+// Unknown names are the default, wrap.
+DisplacementMapFilter::Mode modeOf(const std::string& name) {
+    for (const auto& [m, n] : kDisplacementModes)
+        if (name == n) return m;
+    return DisplacementMapFilter::Mode::Wrap;
+}
+
+// A channel bit scripts give (BitmapDataChannel), bounded.
+unsigned channelOf(double v) {
+    return static_cast<unsigned>(std::isfinite(v) ? std::clamp(v, 0.0, 255.0) : 0.0);
 }
 
 }  // namespace
@@ -298,6 +337,18 @@ Value filterObject(Vm& vm, const Filter& filter) {
                 setB(vm, o, "clamp", f.clamp);
                 setN(vm, o, "color", rgbOf(f.defaultColor));
                 setN(vm, o, "alpha", f.defaultColor.a / 255.0);
+                return Value::object(o);
+            } else if constexpr (std::is_same_v<T, DisplacementMapFilter>) {
+                Object* o = newFilter(vm, Kind::DisplacementMap);
+                set(vm, o, "mapBitmap", bitmapDataOfMap(vm, f.map.get()));
+                set(vm, o, "mapPoint", makePoint(vm, f.mapX, f.mapY));
+                setN(vm, o, "componentX", f.componentX);
+                setN(vm, o, "componentY", f.componentY);
+                setN(vm, o, "scaleX", f.scaleX);
+                setN(vm, o, "scaleY", f.scaleY);
+                set(vm, o, "mode", Value::string(vm.intern(modeName(f.mode))));
+                setN(vm, o, "color", rgbOf(f.color));
+                setN(vm, o, "alpha", f.color.a / 255.0);
                 return Value::object(o);
             } else {
                 return Value();
@@ -411,6 +462,22 @@ std::optional<Filter> filterOf(Vm& vm, const Value& v) {
             f.preserveAlpha = b("preserveAlpha");
             f.clamp = b("clamp");
             f.defaultColor = colorOf(n("color", 0), n("alpha", 0));
+            return f;
+        }
+        case Kind::DisplacementMap: {
+            DisplacementMapFilter f;
+            f.map = filterMapOf(vm.getMember(v, "mapBitmap"));
+            const Value point = vm.getMember(v, "mapPoint");
+            if (point.objectOrNull()) {
+                f.mapX = std::clamp(numberMember(vm, point, "x", 0), -1e6, 1e6);
+                f.mapY = std::clamp(numberMember(vm, point, "y", 0), -1e6, 1e6);
+            }
+            f.componentX = channelOf(n("componentX", 0));
+            f.componentY = channelOf(n("componentY", 0));
+            f.scaleX = std::clamp(n("scaleX", 0), -65535.0, 65535.0);
+            f.scaleY = std::clamp(n("scaleY", 0), -65535.0, 65535.0);
+            f.mode = modeOf(vm.toStdString(vm.getMember(v, "mode")));
+            f.color = colorOf(n("color", 0), n("alpha", 0));
             return f;
         }
     }

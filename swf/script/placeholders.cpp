@@ -128,7 +128,6 @@ const std::vector<Placeholder>& table() {
         {"TextSnapshot", true, false, {{"getCount", A::Zero}, {"getText", A::Empty}}, {}},
         {"PrintJob", true, false, {{"start", A::False}, {"addPage", A::False}, {"send"}}, {}},
         {"Button", true, false, {{"getDepth", A::Zero}}, {}},
-        {"flash.filters.DisplacementMapFilter", true, false, {{"clone", A::Null}}, {}},
         {"flash.net.FileReference", true, false, {{"browse", A::False}, {"upload", A::False}}, {}},
         {"flash.external.ExternalInterface",
          false,
