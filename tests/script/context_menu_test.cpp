@@ -7,6 +7,7 @@
 
 #include "as_compiler.h"
 #include "clip_fixture.h"
+#include "text_writer.h"
 
 namespace swf::testing {
 namespace {
@@ -14,17 +15,23 @@ namespace {
 constexpr int kPx = 20;
 
 // A button "b" at (10, 10), a clip "outer" at (100, 100) holding a clip "inner", and a clip
-// "plain" at (10, 100), each 40x40 pixels; then the frame script (ActionScript) and a stop.
+// "plain" at (10, 100), each 40x40 pixels; a placed text field "placed" of 40x30 pixels at
+// (60, 150); then the frame script (ActionScript) and a stop.
 Bytes menuMovie(const std::string& script) {
     ButtonRecord r;
     r.states = 0x0f;
     r.characterId = 1;
+    EditTextSpec field;
+    field.id = 30;
+    field.bounds = {0, 40 * kPx, 0, 30 * kPx};
+    field.text = "placed";
     return clipMovie(
         8,
         {{rectShapeTag(1, 40 * kPx, 40 * kPx), spriteTag(20, {{placeTag(1, 1)}}),
           spriteTag(21, {{namedPlace(1, 20, "inner")}}), Tag{34, defineButton2(10, false, {r}, {})},
-          namedPlace(1, 10, "b", 10, 10), namedPlace(2, 21, "outer", 100, 100),
-          namedPlace(3, 20, "plain", 10, 100), scriptTag(compileScript(script + " stop();"))}});
+          Tag{37, defineEditTextBody(field)}, namedPlace(1, 10, "b", 10, 10),
+          namedPlace(2, 21, "outer", 100, 100), namedPlace(3, 20, "plain", 10, 100),
+          namedPlace(4, 30, "placed", 60, 150), scriptTag(compileScript(script + " stop();"))}});
 }
 
 HitPoint at(double xPx, double yPx) {
@@ -115,6 +122,16 @@ TEST(ContextMenu, TheMenuAtAPointAndWhatItShows) {
          std::string("Own") + kAllBuiltIns, "select inner"},
         {"a button's menu", rootMenu + own + "b.menu = om;", at(30, 30),
          std::string("Own") + kAllBuiltIns, "select b"},
+        {"a placed text field's menu", rootMenu + own + "placed.menu = om;", at(80, 160),
+         std::string("Own") + kAllBuiltIns, "select placed"},
+        {"a created text field's menu",
+         rootMenu + own + "createTextField('made', 10, 150, 150, 40, 30); made.menu = om;",
+         at(170, 160), std::string("Own") + kAllBuiltIns, "select made"},
+        {"a text field without a menu shows its clip's",
+         rootMenu + own + "outer.menu = om; outer.createTextField('t', 10, 0, 0, 30, 30);",
+         at(110, 110), std::string("Own") + kAllBuiltIns, "select outer"},
+        {"a text field without a menu over the root shows the root's", rootMenu, at(80, 160),
+         std::string("Root") + kAllBuiltIns, "select  true"},
         {"a clip named menu is no menu",
          "plain.duplicateMovieClip('menu', 9); menu._x = 300;"
          "menu.customItems = [new ContextMenuItem('Clip')];",
