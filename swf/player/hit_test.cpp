@@ -82,7 +82,13 @@ std::optional<HitPoint> stageToLocal(const DisplayObject& o, HitPoint stage) {
     for (const DisplayObject* at = &o; at && chain.size() < kMaxHitNesting; at = at->parent())
         chain.push_back(at);
     std::optional<HitPoint> p = stage;
-    for (std::size_t i = chain.size(); i-- > 0 && p;) p = inverseMap(chain[i]->matrix, *p);
+    for (std::size_t i = chain.size(); i-- > 0 && p;) {
+        p = inverseMap(chain[i]->matrix, *p);
+        // Its content is drawn moved by its scrollRect; points outside the rectangle still
+        // have a place in it.
+        if (const std::optional<Rect>& scroll = chain[i]->scrollRect(); p && scroll)
+            p = HitPoint{p->x + scroll->xMin, p->y + scroll->yMin};
+    }
     return p;
 }
 

@@ -24,7 +24,8 @@ struct PlayerContext;
 // flattens everything.
 std::optional<HitPoint> inverseMap(const Matrix& m, HitPoint p);
 HitPoint map(const Matrix& m, HitPoint p);
-// A stage point in an instance's own coordinates, through its matrix and its parents'.
+// A stage point in an instance's own coordinates (those its content is drawn in), through
+// its matrix and scrollRect and its parents'.
 std::optional<HitPoint> stageToLocal(const DisplayObject& o, HitPoint stage);
 
 class HitTester {

@@ -217,7 +217,7 @@ Value extentIn(Vm& vm, const CallArgs& a, Extent extent) {
     Matrix m;  // own coordinates
     if (Object* target = a[0].objectOrNull(); target && target->asClip()) {
         DisplayObject* space = static_cast<ClipRef*>(target->asClip())->instance();
-        if (space && space != o) m = concat(inverted(toStage(*space)), toStage(*o));
+        if (space && space != o) m = concat(inverted(contentToStage(*space)), toStage(*o));
     }
     if (own) b = transformed(b, m);
     return Value::object(boxObject(vm, b));
@@ -241,7 +241,7 @@ void convertPoint(Vm& vm, const CallArgs& a, bool toGlobal) {
     String* yName = vm.intern("y");
     const double x = vm.toNumber(vm.getMember(a[0], xName)) * 20;
     const double y = vm.toNumber(vm.getMember(a[0], yName)) * 20;
-    Matrix m = toStage(*o);
+    Matrix m = contentToStage(*o);
     if (!toGlobal) m = inverted(m);
     const double tx = m.scaleX * x + m.rotateSkew1 * y + m.translateX;
     const double ty = m.rotateSkew0 * x + m.scaleY * y + m.translateY;

@@ -102,13 +102,26 @@ Matrix concat(const Matrix& outer, const Matrix& inner) {
     return r;
 }
 
+Matrix scrollShift(const DisplayObject& instance) {
+    Matrix m;
+    if (const std::optional<Rect>& scroll = instance.scrollRect()) {
+        m.translateX = -scroll->xMin;
+        m.translateY = -scroll->yMin;
+    }
+    return m;
+}
+
 Matrix toStage(const DisplayObject& instance) {
     Matrix m = instance.matrix;
     int guard = 0;
     for (const DisplayObject* p = instance.parent(); p && guard < 64; p = p->parent(), ++guard) {
-        m = concat(p->matrix, m);
+        m = concat(p->matrix, concat(scrollShift(*p), m));
     }
     return m;
+}
+
+Matrix contentToStage(const DisplayObject& instance) {
+    return concat(toStage(instance), scrollShift(instance));
 }
 
 Matrix inverted(const Matrix& m) {

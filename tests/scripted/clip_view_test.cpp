@@ -169,6 +169,30 @@ TEST(ClipView, ScrollRectShowsOnlyItsPartOfTheContentAtTheClipsOrigin) {
     EXPECT_TRUE(near(at(cleared.render(), 35, 35), kRed));
 }
 
+// Points map through a scrollRect's shift as the content is drawn: the rectangle's corner at
+// the clip's origin, for the scrolled clip itself and for what lies inside it.
+TEST(ClipView, PointsMapThroughAScrollRectAsTheContentIsDrawn) {
+    ScriptedScene scene(framedSquare("c", 1) + R"(
+        c._x = 20; c._y = 20;
+        c.scrollRect = new flash.geom.Rectangle(5, 5, 20, 20);
+        c.createEmptyMovieClip("d", 1);
+        c.d._x = 10; c.d._y = 10;
+        function show(p) { return p.x + "," + p.y; }
+        var p = {x: 5, y: 5}; c.localToGlobal(p);
+        var q = {x: 0, y: 0}; c.d.localToGlobal(q);
+        var r = {x: 30, y: 30}; c.globalToLocal(r);
+        var s = {x: 30, y: 30}; c.d.globalToLocal(s);
+        trace(show(p) + " " + show(q) + " " + show(r) + " " + show(s));
+        onEnterFrame = function() {
+            trace(c._xmouse + "," + c._ymouse + " " + c.d._xmouse + "," + c.d._ymouse);
+            delete onEnterFrame;
+        };
+    )");
+    scene.player().pointerMove(600, 600);
+    scene.advance(1);
+    EXPECT_EQ(scene.traced(), "20,20 25,25 15,15 5,5\n15,15 5,5\n");
+}
+
 TEST(ClipView, OpaqueBackgroundFillsTheBoundsBehindTheContent) {
     // Two blue squares in the corners of a 40-pixel box at (50, 50); the background shows
     // between them.
