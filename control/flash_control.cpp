@@ -164,6 +164,7 @@ void FlashControl::dispatch(CallKind kind, DispId id, const std::vector<DispValu
             break;
         case DispId::ScaleMode:
             settings_.scaleMode = integerArgument(id, args);
+            tellStageScaleMode();
             break;
         case DispId::AlignMode:
             settings_.alignMode = integerArgument(id, args);
@@ -353,6 +354,9 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
     player_->setTextClipboard(clipboard_.get());
     caretBlink_ = std::make_unique<CaretBlink>(*player_, [this] { update(); });
     stageChangesSeen_ = 0;
+    // The control's scale mode, unless the first frame's scripts asked for one already.
+    if (player_->stageSettings().changes == 0)
+        player_->setViewScaleMode(stageScaleModeName(settings_.scaleMode));
     followStage();
     // Video pictures are decoded on a thread of their own; each one asked for is shown as it
     // comes (the renderer stops that thread before it goes, so no call outlives this control).
@@ -419,8 +423,10 @@ void FlashControl::windowCommand(const FsCommand& command) {
             }
             break;
         case FsCommandKind::AllowScale:
+            // The command comes from a script, in the step it runs in.
             settings_.scaleMode =
                 static_cast<int>(command.on ? ScaleMode::ShowAll : ScaleMode::NoScale);
+            if (player_) player_->setViewScaleMode(stageScaleModeName(settings_.scaleMode));
             update();
             break;
         case FsCommandKind::ShowMenu:
@@ -553,6 +559,21 @@ void FlashControl::step() {
         update();
     }
     reschedule();
+}
+
+void FlashControl::tellStageScaleMode() {
+    if (!player_) return;
+    const std::uint64_t shown = player_->version();
+    try {
+        player_->runStep(
+            [&] { player_->setViewScaleMode(stageScaleModeName(settings_.scaleMode)); });
+        followStage();
+    } catch (const std::exception& e) {
+        stopWithMessage(QString::fromUtf8("The movie cannot be played on: ") +
+                        QString::fromUtf8(e.what()));
+        return;
+    }
+    if (player_ && player_->version() != shown) repaintChanged();
 }
 
 void FlashControl::followStage() {

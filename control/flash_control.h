@@ -153,6 +153,8 @@ class FlashControl : public MovieControl {
     // Stage.scaleMode and Stage.align that scripts set change the view; the view's size goes to
     // the player.
     void followStage();
+    // The control's scale mode, set from this side, is what Stage.scaleMode reads.
+    void tellStageScaleMode();
 
     void play();
     void halt();

@@ -58,4 +58,18 @@ QTransform movieViewTransform(const swf::Rect& stageTwips, QSizeF control, const
     return t;
 }
 
+const char* stageScaleModeName(int scaleMode) {
+    switch (static_cast<ScaleMode>(scaleMode)) {
+        case ScaleMode::NoBorder:
+            return "noBorder";
+        case ScaleMode::ExactFit:
+            return "exactFit";
+        case ScaleMode::NoScale:
+            return "noScale";
+        case ScaleMode::ShowAll:
+        default:
+            return "showAll";
+    }
+}
+
 }  // namespace control

@@ -41,4 +41,7 @@ struct MovieView {
 // usable; an empty control gives a transform that maps everything to its corner.
 QTransform movieViewTransform(const swf::Rect& stageTwips, QSizeF control, const MovieView& view);
 
+// The name scripts read in Stage.scaleMode for a ScaleMode value; unknown values show all.
+const char* stageScaleModeName(int scaleMode);
+
 }  // namespace control

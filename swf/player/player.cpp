@@ -199,21 +199,35 @@ bool noScale(const std::string& mode) {
 
 }  // namespace
 
-void Player::setStageScaleMode(std::string mode) {
+bool Player::changeScaleMode(const std::string& mode, bool& changed) {
     // Names the classic player does not know leave the mode as it was.
     std::string lower = mode;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const char* const known[] = {"showall", "noborder", "exactfit", "noscale"};
+    static const char* const lowerNames[] = {"showall", "noborder", "exactfit", "noscale"};
     static const char* const names[] = {"showAll", "noBorder", "exactFit", "noScale"};
+    changed = false;
     for (std::size_t i = 0; i < 4; ++i) {
-        if (lower != known[i]) continue;
-        if (stage_.scaleMode == names[i]) return;
+        if (lower != lowerNames[i]) continue;
+        if (stage_.scaleMode == names[i]) return false;
+        changed = true;
         const std::pair<double, double> before = stageSize();
         stage_.scaleMode = names[i];
-        ++stage_.changes;
-        if (stageSize() != before && scripts_) scripts_->stageResized();
-        return;
+        return stageSize() != before;
     }
+    return false;
+}
+
+void Player::setStageScaleMode(std::string mode) {
+    bool changed = false;
+    const bool resized = changeScaleMode(mode, changed);
+    if (!changed) return;
+    ++stage_.changes;
+    if (resized && scripts_) scripts_->stageResized();
+}
+
+void Player::setViewScaleMode(std::string mode) {
+    bool changed = false;
+    if (changeScaleMode(mode, changed) && scripts_) scripts_->stageResized();
 }
 
 void Player::setStageAlign(std::string align) {

@@ -264,12 +264,20 @@ class Player {
     };
     const StageSettings& stageSettings() const { return stage_; }
     void setStageScaleMode(std::string mode);
+    // The host's own scale mode (its settings, its menu, fscommand allowscale): what
+    // Stage.scaleMode reads from now on, and Stage.width and height with it. Not counted in
+    // `changes`, which are the scripts' requests. A change of size is heard (onResize) in the
+    // step this is called in: from outside one, call it in runStep.
+    void setViewScaleMode(std::string mode);
     void setStageAlign(std::string align);
     void setViewSize(double widthPx, double heightPx);
     // Stage.width and Stage.height in pixels.
     std::pair<double, double> stageSize() const;
 
   private:
+    // Takes the scale mode of that name (in any case) if it is one; `changed` says whether the
+    // mode changed, the result whether Stage's size did.
+    bool changeScaleMode(const std::string& mode, bool& changed);
     // The keyboard focus moved: a text field there gets the caret (player_keys.cpp).
     void focusTextField();
     // Tells the script runner what an edit did to the focused field.

@@ -1,6 +1,7 @@
 // Stage in a real movie control: in noScale mode Stage.width and Stage.height follow the
 // control's size and onResize listeners hear each change once; Stage.scaleMode and Stage.align
-// set by a script change how the control shows the stage.
+// set by a script change how the control shows the stage, and the control's own scale mode is
+// what scripts read.
 
 #include "as_compiler.h"
 #include "control/flash_control.h"
@@ -94,6 +95,40 @@ TEST_F(FlashControlStage, OtherModesKeepTheMovieSize) {
     const QImage picture = control.grab().toImage();
     EXPECT_EQ(picture.pixelColor(35, 5), QColor(255, 0, 0));
     EXPECT_EQ(picture.pixelColor(45, 5), QColor(0, 0, 255));
+}
+
+TEST_F(FlashControlStage, TheControlsOwnScaleModeIsWhatScriptsRead) {
+    FlashControl control;
+    useTestClock(control);
+    control.resize(300, 250);
+    // Set before the movie: the first frame's scripts run as the player is made, then hear it.
+    control.put(DispId::ScaleMode, 3);
+    control.put(DispId::Movie,
+                write("host.swf",
+                      stageMovie("function show(what) { trace(what + ' ' + Stage.scaleMode + ' '"
+                                 "  + Stage.width + 'x' + Stage.height); }"
+                                 "show('start');"
+                                 "Stage.addListener({onResize: function() { show('resized'); }});"
+                                 "_root.onEnterFrame = function() {"
+                                 "  show('frame');"
+                                 "  getURL('FSCommand:allowscale', 'false'); show('allowscale');"
+                                 "  delete _root.onEnterFrame; };"
+                                 "stop();")));
+    ASSERT_NE(control.player(), nullptr);
+    EXPECT_EQ(traced(), "start showAll 200x100\nresized noScale 300x250\n");
+    control.put(DispId::ScaleMode, 2);
+    EXPECT_EQ(traced(),
+              "start showAll 200x100\nresized noScale 300x250\nresized exactFit 200x100\n");
+    control.put(DispId::ScaleMode, 0);  // the size stays: nothing heard
+    advance(control, 50ms);
+    EXPECT_EQ(traced(),
+              "start showAll 200x100\nresized noScale 300x250\nresized exactFit 200x100\n"
+              "frame showAll 200x100\nallowscale noScale 300x250\nresized noScale 300x250\n");
+    EXPECT_EQ(control.settings().scaleMode, 3);
+    // The view follows: one stage pixel to one control pixel, the stage centred.
+    const QImage picture = control.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(55, 80), QColor(255, 0, 0));
+    EXPECT_EQ(picture.pixelColor(75, 80), QColor(0, 0, 255));
 }
 
 }  // namespace
