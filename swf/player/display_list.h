@@ -131,7 +131,7 @@ class DisplayObject : public Placement {
     const std::optional<Rect>& scrollRect() const { return scrollRect_; }
     void setScrollRect(std::optional<Rect> rect);
     // opaqueBackground: a colour filling the clip's bounds behind its content; empty for none.
-    const std::optional<Rgba>& opaqueBackground() const { return opaqueBackground_; }
+    const std::optional<Rgba>& opaqueBackground() const { return backgroundColor; }
     void setOpaqueBackground(std::optional<Rgba> color);
     // The live instance masking this one by setMask, or null.
     const DisplayObject* scriptMask() const;
@@ -167,7 +167,8 @@ class DisplayObject : public Placement {
         kSetName = 8,
         kSetBlend = 16,
         kSetFilters = 32,
-        kSetCache = 64
+        kSetCache = 64,
+        kSetBackground = 128
     };
     struct Parts {
         double xScale = 1, yScale = 1, rotation = 0, skew = 0;
@@ -189,7 +190,6 @@ class DisplayObject : public Placement {
     std::shared_ptr<const BitmapSurface> bitmap_;
     bool bitmapSmoothing_ = false;
     std::optional<Rect> scale9Grid_, scrollRect_;
-    std::optional<Rgba> opaqueBackground_;
     InstanceHandle mask_, masked_;  // setMask's pair: what masks this, what this masks
     InstanceHandle handle_;
     std::uint64_t bornTick_ = 0;

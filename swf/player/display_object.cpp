@@ -192,7 +192,8 @@ void DisplayObject::setScrollRect(std::optional<Rect> rect) {
 }
 
 void DisplayObject::setOpaqueBackground(std::optional<Rgba> color) {
-    opaqueBackground_ = color;
+    backgroundColor = color;
+    scriptSet_ |= kSetBackground;
     changed();
 }
 
@@ -248,6 +249,7 @@ void DisplayObject::applyTimeline(const Placement& p) {
     if (!(scriptSet_ & kSetBlend)) blendMode = p.blendMode;
     if (!(scriptSet_ & kSetFilters)) filters = p.filters;
     if (!(scriptSet_ & kSetCache)) cacheAsBitmap = p.cacheAsBitmap;
+    if (!(scriptSet_ & kSetBackground)) backgroundColor = p.backgroundColor;
     changed();
 }
 

@@ -28,6 +28,7 @@ void applyProperties(Placement& p, const PlaceObject& tag, std::uint32_t serial)
     if (tag.filters) p.filters = *tag.filters;
     if (tag.cacheAsBitmap) p.cacheAsBitmap = *tag.cacheAsBitmap;
     if (tag.visible) p.visible = *tag.visible;
+    if (tag.opaqueBackground) p.backgroundColor = tag.opaqueBackground;
 }
 
 // One tag applied to what a depth holds.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ struct Placement {
     std::vector<Filter> filters;
     bool cacheAsBitmap = false;
     bool visible = true;
+    std::optional<Rgba> backgroundColor;  // opaqueBackground
     // The clip event handlers of the PlaceObject that made the instance (they live in the
     // movie's timeline, which outlives every player of it).
     std::span<const ClipAction> clipActions;

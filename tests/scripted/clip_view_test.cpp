@@ -224,6 +224,42 @@ TEST(ClipView, OpaqueBackgroundFillsTheBoundsBehindTheContent) {
 }
 
 // hitTest by shape: the point must fall on a fill or a stroke, through a mask set by script.
+// A background colour given by the PlaceObject that places a clip fills its bounds behind its
+// content; a script reads it and may take it away.
+TEST(ClipView, ATimelinePlacedBackgroundFillsTheClipsBounds) {
+    // A sprite of two 10-pixel blue squares, at 0,0 and 30,30: its bounds are 40 pixels wide.
+    Place first, second;
+    first.depth = 1;
+    first.characterId = second.characterId = 1;
+    second.depth = 2;
+    second.hasMatrix = true;
+    second.matrix.translateX = second.matrix.translateY = 600;
+    Place placed;
+    placed.version = 3;
+    placed.depth = 1;
+    placed.characterId = 2;
+    placed.hasMatrix = true;
+    placed.matrix.translateX = placed.matrix.translateY = 800;
+    placed.name = "s";
+    placed.opaqueBackground = 0x00FF00FF;
+    const std::vector<Tag> tags = {
+        rectShapeTag(1, 200, 200, {0, 0, 255, 255}),
+        spriteTag(2, {{placeTag(first), placeTag(second)}}),
+        placeTag(placed),
+    };
+    const QColor kGreen(0, 255, 0);
+    ScriptedScene scene("trace(s.opaqueBackground.toString(16));", 100, 100, tags);
+    EXPECT_EQ(scene.traced(), "ff00\n");
+    const QImage image = scene.render();
+    EXPECT_TRUE(near(at(image, 45, 45), kBlue));
+    EXPECT_TRUE(near(at(image, 60, 60), kGreen));
+    EXPECT_TRUE(near(at(image, 75, 45), kGreen));
+    EXPECT_TRUE(near(at(image, 85, 60), kWhite));
+    ScriptedScene bare("s.opaqueBackground = null; trace(s.opaqueBackground);", 100, 100, tags);
+    EXPECT_EQ(bare.traced(), "null\n");
+    EXPECT_TRUE(near(at(bare.render(), 60, 60), kWhite));
+}
+
 TEST(ClipView, HitTestByShapeFollowsTheShapesAndTheMasks) {
     ScriptedScene scene(framedSquare("c", 1) + R"(
         _root.createEmptyMovieClip("ring", 2);

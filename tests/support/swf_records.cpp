@@ -330,6 +330,7 @@ Bytes placeObject(const Place& p, int swfVersion) {
         if (p.blendMode >= 0) f2 |= 0x02;
         if (p.cacheAsBitmap >= 0) f2 |= 0x04;
         if (!p.className.empty()) f2 |= 0x08;
+        if (p.opaqueBackground >= 0) f2 |= 0x40;
         w.u8(f2);
     }
     w.u16(p.depth);
@@ -344,6 +345,9 @@ Bytes placeObject(const Place& p, int swfVersion) {
         if (!p.filterList.empty()) w.bytes(p.filterList);
         if (p.blendMode >= 0) w.u8(static_cast<std::uint8_t>(p.blendMode));
         if (p.cacheAsBitmap >= 0) w.u8(static_cast<std::uint8_t>(p.cacheAsBitmap));
+        if (p.opaqueBackground >= 0)
+            for (int shift : {24, 16, 8, 0})
+                w.u8(static_cast<std::uint8_t>(p.opaqueBackground >> shift));
     }
     if (!p.clipActions.empty()) {
         bool wide = swfVersion >= 6;

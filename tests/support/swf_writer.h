@@ -261,6 +261,7 @@ struct Place {
     Bytes filterList;
     int blendMode = -1;
     int cacheAsBitmap = -1;
+    std::int64_t opaqueBackground = -1;  // 0xRRGGBBAA; -1: none
     // Clip actions: (event flags, key code, action bytes); written for SWF 6+ as 32-bit flags.
     struct ClipAction {
         std::uint32_t events = 0;
