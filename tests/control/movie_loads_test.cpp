@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "avm1_assembler.h"
+#include "loading_stage.h"
 #include "qt_http_test_server.h"
 #include "qt_test_application.h"
 #include "swf/player/movie_clip.h"
@@ -84,73 +85,15 @@ QByteArray pngBytes(int width, int height) {
     return out;
 }
 
-class TraceHost : public swf::script::ScriptHost {
-  public:
-    void trace(std::string_view line) override { lines.emplace_back(line); }
-    void getUrl(std::string_view url, std::string_view target, int method, bool loadTarget,
-                bool loadVariables) override {
-        if (loading) loading->getUrl(url, target, method, loadTarget, loadVariables);
-    }
-
-    std::vector<std::string> lines;
-    MovieLoading* loading = nullptr;
-    swf::script::ScriptEngine* engine = nullptr;
-};
-
 // One movie playing with its loads served, as the movie window plays it.
-struct Stage {
-    Stage(const QString& address, const Bytes& bytes) {
-        host::testing::ensureQtApplication();
-        auto movie = std::make_shared<const swf::Movie>(swf::parseMovie(bytes));
-        MovieLoadingOptions options;
-        options.keepAcrossRuns = false;
-        options.requests = &requests;
-        options.limits.connectTimeout = 3s;
-        options.limits.stallTimeout = 3s;
-        loading = std::make_unique<MovieLoading>(address, options);
-        host.loading = loading.get();
-        auto engine =
-            std::make_unique<swf::script::ScriptEngine>(movie, swf::script::Settings{}, host);
-        host.engine = engine.get();
-        loading->attach(*engine);
-        player = std::make_unique<swf::Player>(movie, swf::PlayerLimits{}, std::move(engine));
-    }
-    ~Stage() {
-        loading->close();
-        loading->detach();
-        host.engine = nullptr;
-        player.reset();
-    }
-
-    // Plays frames, handing over what the loads brought, until `done` or ten seconds.
-    bool playUntil(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 10000) {
-            loading->pump();
-            player->advance();
-            QTest::qWait(5);
-        }
-        return done();
-    }
+struct Stage : LoadingStage {
+    using LoadingStage::LoadingStage;
     // Waits for the loads running, then one frame.
     void settle() {
         loading->waitForLoads(5s);
         loading->pump();
         player->advance();
     }
-    bool traced(const std::string& line) const {
-        return std::find(host.lines.begin(), host.lines.end(), line) != host.lines.end();
-    }
-    swf::DisplayObject* clip(const char* name) const {
-        return player->root().childByName(name, false);
-    }
-
-    std::ostringstream said;
-    PrintingMovieRequests requests{said};
-    TraceHost host;
-    std::unique_ptr<MovieLoading> loading;
-    std::unique_ptr<swf::Player> player;
 };
 
 // createEmptyMovieClip(name, depth) on the timeline.

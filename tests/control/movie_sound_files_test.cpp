@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "as_compiler.h"
+#include "loading_stage.h"
 #include "qt_http_test_server.h"
 #include "qt_test_application.h"
 #include "sound_fixtures.h"
@@ -60,63 +61,20 @@ void writeFile(const QString& path, const Bytes& bytes) {
     f.write(bytesOf(bytes));
 }
 
-class TraceHost : public swf::script::ScriptHost {
-  public:
-    void trace(std::string_view line) override { lines.emplace_back(line); }
-    double elapsedMs() override { return now; }
-    void getUrl(std::string_view url, std::string_view target, int method, bool loadTarget,
-                bool loadVariables) override {
-        if (loading) loading->getUrl(url, target, method, loadTarget, loadVariables);
-    }
-    std::vector<std::string> lines;
-    double now = 0;
-    MovieLoading* loading = nullptr;
-};
-
 // One movie playing with its loads served and its sound rendered: each frame's sound goes to
 // `sound`, and `tracedAt` tells in which frame each line was traced.
-struct Stage {
-    Stage(const QString& address, const Bytes& bytes) {
-        host::testing::ensureQtApplication();
-        auto movie = std::make_shared<const swf::Movie>(swf::parseMovie(bytes));
-        MovieLoadingOptions options;
-        options.keepAcrossRuns = false;
-        options.requests = &requests;
-        options.limits.connectTimeout = 3s;
-        options.limits.stallTimeout = 3s;
-        loading = std::make_unique<MovieLoading>(address, options);
-        host.loading = loading.get();
-        auto engine =
-            std::make_unique<swf::script::ScriptEngine>(movie, swf::script::Settings{}, host);
-        loading->attach(*engine);
-        player = std::make_unique<swf::Player>(movie, swf::PlayerLimits{}, std::move(engine));
+struct Stage : LoadingStage {
+    Stage(const QString& address, const Bytes& bytes) : LoadingStage(address, bytes) {
         audio = std::make_unique<swf::sound::FrameAudio>(*player);
     }
-    ~Stage() {
-        loading->close();
-        loading->detach();
-        audio.reset();
-        player.reset();
-    }
+    ~Stage() override { audio.reset(); }
 
-    void frame() {
+    void frame() override {
         audio->renderFrame(sound);
         loading->pump();
         player->advance();
         host.now += 1000 / kFps;
         ++frames;
-    }
-    // Plays frames until `done` (then `extra` more) or ten seconds, letting the network work
-    // between them.
-    bool playUntil(const std::function<bool()>& done, int extra = 0) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 10000) {
-            frame();
-            QTest::qWait(5);
-        }
-        for (int i = 0; i < extra; ++i) frame();
-        return done();
     }
     // The frame a line was traced in (-1: never).
     int tracedAt(const std::string& line) const {
@@ -128,11 +86,6 @@ struct Stage {
         return tracedAt(line) >= 0;
     }
 
-    std::ostringstream said;
-    PrintingMovieRequests requests{said};
-    TraceHost host;
-    std::unique_ptr<MovieLoading> loading;
-    std::unique_ptr<swf::Player> player;
     std::unique_ptr<swf::sound::FrameAudio> audio;
     Samples sound;
     int frames = 0;

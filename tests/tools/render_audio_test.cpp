@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <filesystem>
 
+#include "render_tool_run.h"
 #include "sound_fixtures.h"
 #include "timeline_tags.h"
 
@@ -64,12 +63,7 @@ Wav readWav(const QByteArray& b) {
 }
 
 QByteArray render(const QString& movie, const QString& wav, const QString& frames) {
-    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    QProcess p;
-    p.start(QString::fromStdString((dir / "quelmar-render").string()),
-            {movie, "--audio", wav, "--frames", frames});
-    p.waitForFinished(60000);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    if (runRenderTool({movie, "--audio", wav, "--frames", frames}).exitCode != 0) return {};
     QFile f(wav);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

@@ -7,11 +7,10 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <filesystem>
 
 #include "as_compiler.h"
+#include "render_tool_run.h"
 #include "timeline_tags.h"
 
 namespace {
@@ -19,16 +18,6 @@ namespace {
 using namespace swf::testing;
 
 constexpr int kPx = 20;
-
-int runTool(const QStringList& args, QString* err = nullptr, QString* out = nullptr) {
-    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    QProcess p;
-    p.start(QString::fromStdString((dir / "quelmar-render").string()), args);
-    p.waitForFinished(60000);
-    if (err) *err = QString::fromUtf8(p.readAllStandardError());
-    if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
 
 // A 100x60 grey stage stopped on its first frame, with a 40x20 button at (20, 20): red up,
 // green over, blue down. Its release goes to frame 2 and stops there, where a white marker
@@ -65,11 +54,11 @@ class RenderInput : public ::testing::Test {
     // The frames drawn with these input options: the button's colour and whether the marker
     // shows, per tick.
     std::vector<std::pair<QRgb, bool>> play(const QStringList& input, int ticks) {
-        QString err;
         QStringList args = {movie, "--frames", "1-" + QString::number(ticks), "-o",
                             dir.filePath("f-%d.png")};
         args += input;
-        EXPECT_EQ(runTool(args, &err), 0) << err.toStdString();
+        const ToolRun run = runRenderTool(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         std::vector<std::pair<QRgb, bool>> shown;
         for (int t = 1; t <= ticks; ++t) {
             const QImage image(dir.filePath(QString("f-%1.png").arg(t)));
@@ -150,21 +139,22 @@ TEST_F(RenderInput, ScriptedClipsHearTheInputBeforeTheTicksItNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.join(' ').toStdString());
-        QString err, out;
-        EXPECT_EQ(
-            runTool(QStringList{scripted, "--frames", "1-4", "--trace"} + c.input, &err, &out), 0)
-            << err.toStdString();
-        EXPECT_EQ(out.toStdString(), c.traced);
+        const ToolRun run =
+            runRenderTool(QStringList{scripted, "--frames", "1-4", "--trace"} + c.input);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.toStdString(), c.traced);
     }
 }
 
 TEST_F(RenderInput, BadInputOptionsAreUsageErrors) {
     for (const char* bad : {"30@2", "30,30", "30,30@0", "a,b@1", "30,30@x", ",@1", "1e9,0@1"}) {
-        QString err;
-        EXPECT_EQ(runTool({movie, "--click", bad, "-o", dir.filePath("x.png")}, &err), 2) << bad;
-        EXPECT_TRUE(err.contains("--click")) << err.toStdString();
+        const ToolRun run = runRenderTool({movie, "--click", bad, "-o", dir.filePath("x.png")});
+        EXPECT_EQ(run.exitCode, 2) << bad;
+        EXPECT_TRUE(run.err.contains("--click")) << run.err.toStdString();
     }
-    EXPECT_EQ(runTool({"--thumbnail", "64", movie, dir.filePath("t.png"), "--move", "1,1@1"}), 2);
+    EXPECT_EQ(runRenderTool({"--thumbnail", "64", movie, dir.filePath("t.png"), "--move", "1,1@1"})
+                  .exitCode,
+              2);
 }
 
 }  // namespace

@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <filesystem>
 
 #include "as_compiler.h"
+#include "render_tool_run.h"
 #include "timeline_tags.h"
 
 namespace {
@@ -18,16 +17,6 @@ namespace {
 using namespace swf::testing;
 
 constexpr int kPx = 20;
-
-int runTool(const QStringList& args, QString* err = nullptr, QString* out = nullptr) {
-    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    QProcess p;
-    p.start(QString::fromStdString((dir / "quelmar-render").string()), args);
-    p.waitForFinished(60000);
-    if (err) *err = QString::fromUtf8(p.readAllStandardError());
-    if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
 
 Bytes traced(const std::string& source) {
     Bytes actions = compileActions(source);
@@ -105,11 +94,10 @@ TEST_F(RenderKeys, KeysReachScriptsButtonsAndTheFocusBeforeTheTicksTheyName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.join(' ').toStdString());
-        QString err, out;
-        EXPECT_EQ(runTool(QStringList{movie, "--frames", "1-4", "--trace"} + c.input, &err, &out),
-                  0)
-            << err.toStdString();
-        EXPECT_EQ(out.toStdString(), c.traced);
+        const ToolRun run =
+            runRenderTool(QStringList{movie, "--frames", "1-4", "--trace"} + c.input);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.toStdString(), c.traced);
     }
 }
 
@@ -134,11 +122,10 @@ TEST_F(RenderKeys, TypedTextGoesToTheFieldWithTheFocusAndItsVariable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.join(' ').toStdString());
-        QString err, out;
-        EXPECT_EQ(runTool(QStringList{movie, "--frames", "1-4", "--trace"} + c.input, &err, &out),
-                  0)
-            << err.toStdString();
-        EXPECT_EQ(out.toStdString(), c.traced);
+        const ToolRun run =
+            runRenderTool(QStringList{movie, "--frames", "1-4", "--trace"} + c.input);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.toStdString(), c.traced);
     }
 }
 
@@ -149,9 +136,9 @@ TEST_F(RenderKeys, BadKeyOptionsAreUsageErrors) {
         {"--type", "@1"},        {"--type", "a\x01@1"}, {"--type", "abc"},
     };
     for (const auto& [option, value] : bad) {
-        QString err;
-        EXPECT_EQ(runTool({movie, option, value, "-o", dir.filePath("x.png")}, &err), 2) << value;
-        EXPECT_TRUE(err.contains(option)) << err.toStdString();
+        const ToolRun run = runRenderTool({movie, option, value, "-o", dir.filePath("x.png")});
+        EXPECT_EQ(run.exitCode, 2) << value;
+        EXPECT_TRUE(run.err.contains(option)) << run.err.toStdString();
     }
 }
 

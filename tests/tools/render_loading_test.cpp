@@ -4,21 +4,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <filesystem>
-
 #include "avm1_assembler.h"
+#include "render_tool_run.h"
 #include "swf_writer.h"
 
 namespace swf::testing {
 namespace {
-
-QString renderTool() {
-    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    return QString::fromStdString((dir / "quelmar-render").string());
-}
 
 // A one-frame movie that loads data.txt beside it, counts its runs in a SharedObject, and asks
 // for a link and a command.
@@ -90,19 +83,6 @@ Bytes loadingMovie() {
     return m.build();
 }
 
-struct ToolOutput {
-    int code = -1;
-    QString out, err;
-};
-
-ToolOutput render(const QStringList& args) {
-    QProcess p;
-    p.start(renderTool(), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
 TEST(RenderLoading, LoadsArriveOneTickLaterAndSavedDataStaysWhereAsked) {
     QTemporaryDir dir;
     const QString movie = dir.filePath("game.swf");
@@ -117,19 +97,19 @@ TEST(RenderLoading, LoadsArriveOneTickLaterAndSavedDataStaysWhereAsked) {
     }
     const QString saves = dir.filePath("saves");
     const QStringList args = {movie, "--trace", "--frames", "1-2", "--shared-objects", saves};
-    const ToolOutput first = render(args);
-    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    const ToolRun first = runRenderTool(args);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(first.out, "runs before: undefined\nflushed true\nloaded true Space\n");
     EXPECT_TRUE(first.err.contains("getURL: http://example.org/help (target _blank) - not opened"))
         << first.err.toStdString();
     EXPECT_TRUE(first.err.contains("fscommand: exec calc.exe - refused"))
         << first.err.toStdString();
     // The next run finds what the first one saved; without the folder nothing is kept.
-    EXPECT_EQ(render(args).out, "runs before: 1\nflushed true\nloaded true Space\n");
-    const ToolOutput memory = render({movie, "--trace", "--frames", "1-2"});
+    EXPECT_EQ(runRenderTool(args).out, "runs before: 1\nflushed true\nloaded true Space\n");
+    const ToolRun memory = runRenderTool({movie, "--trace", "--frames", "1-2"});
     EXPECT_EQ(memory.out, "runs before: undefined\nflushed true\nloaded true Space\n");
     // Only one tick: the load has not ended yet.
-    EXPECT_EQ(render({movie, "--trace"}).out, "runs before: undefined\nflushed true\n");
+    EXPECT_EQ(runRenderTool({movie, "--trace"}).out, "runs before: undefined\nflushed true\n");
 }
 
 // A clip that loads variables beside the movie hears of their arrival: its onClipEvent(data)
@@ -188,8 +168,8 @@ TEST(RenderLoading, VariablesLoadedIntoAClipRunItsDataHandlers) {
         ASSERT_TRUE(data.open(QIODevice::WriteOnly));
         data.write("title=Space&score=3");
     }
-    const ToolOutput run = render({movie, "--trace", "--frames", "1-3"});
-    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const ToolRun run = runRenderTool({movie, "--trace", "--frames", "1-3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "clip event: Space\nonData: Space\n");
 }
 
@@ -234,10 +214,10 @@ TEST(RenderLoading, MoviesLoadedIntoLevelsAndClipsArriveOneTickLater) {
         push "tick"
         trace
     )");
-    const ToolOutput run = render({dir.filePath("main.swf"), "--trace", "--frames", "1-3"});
-    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const ToolRun run = runRenderTool({dir.filePath("main.swf"), "--trace", "--frames", "1-3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "tick\nlevel: _level1\nlevel: /box\n");
-    EXPECT_EQ(render({dir.filePath("main.swf"), "--trace", "--frames", "1-3"}).out, run.out);
+    EXPECT_EQ(runRenderTool({dir.filePath("main.swf"), "--trace", "--frames", "1-3"}).out, run.out);
 }
 
 }  // namespace

@@ -6,12 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <filesystem>
 
 #include "avm1_assembler.h"
+#include "render_tool_run.h"
 #include "swf_writer.h"
 
 namespace {
@@ -19,26 +18,6 @@ namespace {
 using namespace swf::testing;
 
 constexpr int kPx = 20;
-
-QString toolPath() {
-    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    return QString::fromStdString((dir / "quelmar-render").string());
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-ToolRun runTool(const QStringList& args, const QString& workDir = {}) {
-    QProcess p;
-    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
-    p.start(toolPath(), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 Bytes squareShape(std::uint16_t id, int sizePx, Color c) {
     ShapeDesc s;
@@ -91,22 +70,22 @@ class RenderTool : public ::testing::Test {
 
 TEST_F(RenderTool, DefaultIsFrameOneAtTwentyTwipsAPixel) {
     const QString movie = write("moving.swf", movingSquare());
-    const ToolRun run = runTool({movie, "-o", file("one.png")});
+    const ToolRun run = runRenderTool({movie, "-o", file("one.png")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QImage image(file("one.png"));
     ASSERT_EQ(image.size(), QSize(40, 20));
     EXPECT_EQ(squareLeft(image, 10), 2);
     EXPECT_EQ(image.pixel(30, 2), qRgb(128, 128, 128));
     // Without -o the picture is named after the movie, in the working folder.
-    ASSERT_EQ(runTool({movie}, dir.path()).exitCode, 0);
+    ASSERT_EQ(runRenderTool({movie}, dir.path()).exitCode, 0);
     EXPECT_EQ(QImage(file("moving.png")), image);
 }
 
 TEST_F(RenderTool, FramesAreReachedByPlaying) {
     const QString movie = write("moving.swf", movingSquare());
-    ASSERT_EQ(runTool({movie, "--frame", "4", "-o", file("four.png")}).exitCode, 0);
+    ASSERT_EQ(runRenderTool({movie, "--frame", "4", "-o", file("four.png")}).exitCode, 0);
     EXPECT_EQ(squareLeft(QImage(file("four.png")), 10), 17);
-    const ToolRun range = runTool({movie, "--frames", "2-4", "-o", file("f-%02d.png")});
+    const ToolRun range = runRenderTool({movie, "--frames", "2-4", "-o", file("f-%02d.png")});
     ASSERT_EQ(range.exitCode, 0) << range.err.toStdString();
     EXPECT_EQ(squareLeft(QImage(file("f-02.png")), 10), 7);
     EXPECT_EQ(squareLeft(QImage(file("f-03.png")), 10), 12);
@@ -114,14 +93,14 @@ TEST_F(RenderTool, FramesAreReachedByPlaying) {
     EXPECT_FALSE(QFile::exists(file("f-01.png")));
     EXPECT_FALSE(QFile::exists(file("f-05.png")));
     // Ticks go on past the last frame as the window does: this movie loops to its first.
-    const ToolRun past = runTool({movie, "--frame", "7", "-o", file("seven.png")});
+    const ToolRun past = runRenderTool({movie, "--frame", "7", "-o", file("seven.png")});
     ASSERT_EQ(past.exitCode, 0) << past.err.toStdString();
     EXPECT_EQ(squareLeft(QImage(file("seven.png")), 10), 2);
 }
 
 TEST_F(RenderTool, SizeFitsTheStageCentredOnTheBackground) {
     const QString movie = write("moving.swf", movingSquare());
-    ASSERT_EQ(runTool({movie, "--size", "80x80", "-o", file("fit.png")}).exitCode, 0);
+    ASSERT_EQ(runRenderTool({movie, "--size", "80x80", "-o", file("fit.png")}).exitCode, 0);
     const QImage image(file("fit.png"));
     ASSERT_EQ(image.size(), QSize(80, 80));
     // The 40x20 stage doubles to 80x40 and sits between two 20-pixel bands of background.
@@ -136,7 +115,7 @@ TEST_F(RenderTool, HugeStagesAreScaledDownToFit) {
     MovieBuilder m;
     m.stage({0, 20000 * kPx, 0, 1000 * kPx}).background(10, 20, 30);
     m.showFrame();
-    const ToolRun run = runTool({write("wide.swf", m.build()), "-o", file("wide.png")});
+    const ToolRun run = runRenderTool({write("wide.swf", m.build()), "-o", file("wide.png")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QImage image(file("wide.png"));
     EXPECT_EQ(image.width(), 16384);
@@ -146,8 +125,8 @@ TEST_F(RenderTool, HugeStagesAreScaledDownToFit) {
 
 TEST_F(RenderTool, SameInputSameBytes) {
     const QString movie = write("moving.swf", movingSquare());
-    ASSERT_EQ(runTool({movie, "--quality", "medium", "-o", file("a.png")}).exitCode, 0);
-    ASSERT_EQ(runTool({movie, "--quality", "medium", "-o", file("b.png")}).exitCode, 0);
+    ASSERT_EQ(runRenderTool({movie, "--quality", "medium", "-o", file("a.png")}).exitCode, 0);
+    ASSERT_EQ(runRenderTool({movie, "--quality", "medium", "-o", file("b.png")}).exitCode, 0);
     QFile a(file("a.png")), b(file("b.png"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     const QByteArray bytes = a.readAll();
@@ -167,7 +146,7 @@ TEST_F(RenderTool, BadFilesExitOneWithOneLine) {
         dir.path(),  // a folder, not a file
     };
     for (const QString& movie : cases) {
-        const ToolRun run = runTool({movie, "-o", file("out.png")});
+        const ToolRun run = runRenderTool({movie, "-o", file("out.png")});
         EXPECT_EQ(run.exitCode, 1) << movie.toStdString();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.startsWith("quelmar-render: ")) << run.err.toStdString();
@@ -175,7 +154,7 @@ TEST_F(RenderTool, BadFilesExitOneWithOneLine) {
     EXPECT_FALSE(QFile::exists(file("out.png")));
     // An output that cannot be written is reported the same way.
     const ToolRun unwritable =
-        runTool({write("m.swf", movingSquare()), "-o", dir.filePath("no/such/dir.png")});
+        runRenderTool({write("m.swf", movingSquare()), "-o", dir.filePath("no/such/dir.png")});
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_EQ(unwritable.err.count('\n'), 1);
 }
@@ -200,7 +179,7 @@ TEST_F(RenderTool, BadOptionsAreUsageErrors) {
         {"--thumbnail", "128", movie, "t.png", "--size", "3x3"},
     };
     for (const QStringList& args : cases) {
-        const ToolRun run = runTool(args, dir.path());
+        const ToolRun run = runRenderTool(args, dir.path());
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains("\nusage: quelmar-render")) << run.err.toStdString();
         EXPECT_EQ(run.out, "") << args.join(' ').toStdString();
@@ -211,13 +190,13 @@ TEST_F(RenderTool, BadOptionsAreUsageErrors) {
 TEST_F(RenderTool, HelpAndVersionGoToStandardOutput) {
     const QStringList helps[] = {{"--help"}, {"--help", "movie.swf", "--frame", "3"}};
     for (const QStringList& args : helps) {
-        const ToolRun help = runTool(args, dir.path());
+        const ToolRun help = runRenderTool(args, dir.path());
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_TRUE(help.out.startsWith("usage: quelmar-render")) << help.out.toStdString();
         EXPECT_TRUE(help.out.contains("--thumbnail SIZE"));
         EXPECT_EQ(help.err, "");
     }
-    const ToolRun version = runTool({"--version"});
+    const ToolRun version = runRenderTool({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(
         QRegularExpression("^quelmar-render \\d+\\.\\d+\\.\\d+\n$").match(version.out).hasMatch())
@@ -242,7 +221,7 @@ TEST_F(RenderTool, InfoListsWhatIsNotDrawn) {
     video.u8(9);
     m.tag(60, video.data());
     m.showFrame();
-    const ToolRun run = runTool({write("video.swf", m.build()), "--info"});
+    const ToolRun run = runRenderTool({write("video.swf", m.build()), "--info"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("\"renderWarnings\": {\"video codec not decoded\": 1}"))
         << run.out.toStdString();
@@ -297,7 +276,7 @@ Bytes scriptedSquare(const std::string& frameScript) {
 TEST_F(RenderTool, ScriptsRunFromTheStartAndTicksCountFrameIntervals) {
     const QString movie = write("scripted.swf", scriptedSquare(""));
     // Stopped on frame 1, yet moved by its handler once per tick after the first.
-    const ToolRun run = runTool({movie, "--frames", "1-4", "-o", file("s-%d.png")});
+    const ToolRun run = runRenderTool({movie, "--frames", "1-4", "-o", file("s-%d.png")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(squareLeft(QImage(file("s-1.png")), 10), 2);
     EXPECT_EQ(squareLeft(QImage(file("s-2.png")), 10), 7);
@@ -323,7 +302,7 @@ TEST_F(RenderTool, TracePrintsTheScriptsLinesAndNoPicture) {
         trace
     )"));
     const ToolRun run =
-        runTool({movie, "--trace", "--frames", "1-3", "--date", "2026-12-22"}, dir.path());
+        runRenderTool({movie, "--trace", "--frames", "1-3", "--date", "2026-12-22"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
@@ -332,9 +311,10 @@ TEST_F(RenderTool, TracePrintsTheScriptsLinesAndNoPicture) {
     EXPECT_EQ(lines[3], "0");
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.png"}).isEmpty());
     // The same run again gives the same lines, random number included.
-    EXPECT_EQ(runTool({movie, "--trace", "--frames", "1-3", "--date", "2026-12-22"}).out, run.out);
+    EXPECT_EQ(runRenderTool({movie, "--trace", "--frames", "1-3", "--date", "2026-12-22"}).out,
+              run.out);
     // --trace with -o draws as well.
-    const ToolRun both = runTool({movie, "--trace", "--frame", "2", "-o", file("t.png")});
+    const ToolRun both = runRenderTool({movie, "--trace", "--frame", "2", "-o", file("t.png")});
     ASSERT_EQ(both.exitCode, 0);
     EXPECT_TRUE(both.out.startsWith("hello\n"));
     EXPECT_EQ(squareLeft(QImage(file("t.png")), 10), 7);
@@ -344,13 +324,14 @@ TEST_F(RenderTool, InfoSaysWhenAMovieNeedsActionScript3) {
     MovieBuilder m;
     m.tag(kFileAttributes, fileAttributes(true, false));
     m.showFrame();
-    const ToolRun run = runTool({write("as3.swf", m.build()), "--info"});
+    const ToolRun run = runRenderTool({write("as3.swf", m.build()), "--info"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(
         "\"notices\": [\"This movie needs ActionScript 3, which Quelmar does not run yet.\"]"))
         << run.out.toStdString();
-    EXPECT_EQ(runTool({write("moving.swf", movingSquare()), "--info"}).out.count("\"notices\": []"),
-              1);
+    EXPECT_EQ(
+        runRenderTool({write("moving.swf", movingSquare()), "--info"}).out.count("\"notices\": []"),
+        1);
 }
 
 }  // namespace

@@ -6,13 +6,12 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "ffmpeg_clips.h"
+#include "render_tool_run.h"
 #include "swf/video/flv_file.h"
 #include "tests/video/picture_compare.h"
 #include "video_writer.h"
@@ -22,12 +21,9 @@ namespace {
 using namespace swf::testing;
 
 int runRender(const QStringList& args, QString* out = nullptr) {
-    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    QProcess p;
-    p.start(QString::fromStdString((dir / "quelmar-render").string()), args);
-    p.waitForFinished(120000);
-    if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    const ToolRun run = runRenderTool(args);
+    if (out) *out = run.out;
+    return run.exitCode;
 }
 
 void writeFile(const QString& path, const Bytes& bytes) {
