@@ -12,16 +12,7 @@ namespace swf::testing {
 namespace {
 
 std::vector<Tag> fontAndBox() {
-    FontSpec font;
-    font.id = 1;
-    font.name = "Squares";
-    font.glyphs = {squareGlyph(0, -800, 800)};
-    font.codes = {u'W'};
-    font.layout = true;
-    font.ascent = 800;
-    font.descent = 224;
-    font.advances = {1000};
-    return {Tag{kDefineFont2, defineFont2Body(font)},
+    return {Tag{kDefineFont2, defineFont2Body(squaresFont())},
             rectShapeTag(7, 400, 400, Color{0, 0, 255}),
             {kExportAssets, assetList({{7, "box"}})}};
 }

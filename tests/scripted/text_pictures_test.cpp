@@ -13,17 +13,8 @@
 namespace swf::testing {
 namespace {
 
-std::vector<Tag> squaresFont() {
-    FontSpec font;
-    font.id = 1;
-    font.name = "Squares";
-    font.glyphs = {squareGlyph(0, -800, 800)};
-    font.codes = {u'W'};
-    font.layout = true;
-    font.ascent = 800;
-    font.descent = 224;
-    font.advances = {1000};
-    return {Tag{kDefineFont2, defineFont2Body(font)}};
+std::vector<Tag> squaresFontTags() {
+    return {Tag{kDefineFont2, defineFont2Body(squaresFont())}};
 }
 
 // A field at 10,10 (150 by 60 pixels) showing the font at 20 pixels in red; `more` follows.
@@ -49,7 +40,7 @@ const QColor kRed(255, 0, 0), kWhite(255, 255, 255), kBlue(0, 0, 255), kGreen(0,
 class TextPictures : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(TextPictures, ShowWhatTheScriptSet) {
-    ScriptedScene scene(GetParam().script, 200, 100, squaresFont());
+    ScriptedScene scene(GetParam().script, 200, 100, squaresFontTags());
     const QImage image = scene.render();
     for (const Pixel& p : GetParam().pixels) {
         EXPECT_TRUE(near(at(image, p.x, p.y), p.color))
@@ -108,7 +99,7 @@ TEST(TextPictures, ChangesOnALaterFrameAreDrawnAndDamageTheField) {
     ScriptedScene scene(squaresField("t.text = 'W'; _root.onEnterFrame = function() {"
                                      "t.text = 'WW'; t.textColor = 0x0000FF; delete "
                                      "_root.onEnterFrame; };"),
-                        200, 100, squaresFont());
+                        200, 100, squaresFontTags());
     DamageTracker damage;
     EXPECT_TRUE(damage.update(scene.player()).everything);
     QImage image = scene.render();
@@ -132,7 +123,8 @@ TEST(TextPictures, ChangesOnALaterFrameAreDrawnAndDamageTheField) {
 }
 
 TEST(TextPictures, TheSelectionShowsInvertedAndTheCaretInTheTextColour) {
-    ScriptedScene scene(squaresField("t.type = 'input'; t.text = 'WW';"), 200, 100, squaresFont());
+    ScriptedScene scene(squaresField("t.type = 'input'; t.text = 'WW';"), 200, 100,
+                        squaresFontTags());
     Player& p = scene.player();
     p.setTextFocus(p.root().childByName("t", true));
     TextField& f = *p.root().childByName("t", true)->textField();

@@ -55,6 +55,19 @@ ShapeDesc glyphShape(const GlyphOutline& glyph) {
     return shape;
 }
 
+FontSpec squaresFont(std::uint16_t id) {
+    FontSpec font;
+    font.id = id;
+    font.name = "Squares";
+    font.glyphs = {squareGlyph(0, -800, 800)};
+    font.codes = {u'W'};
+    font.layout = true;
+    font.ascent = 800;
+    font.descent = 224;
+    font.advances = {1000};
+    return font;
+}
+
 Bytes defineFont2Body(const FontSpec& font, int version) {
     const bool wideCodes = true;
     BitWriter w;

@@ -36,6 +36,11 @@ struct FontSpec {
     std::vector<Kerning> kerning;
 };
 
+// The font "Squares" of the scripted text tests: one glyph, 'W', a square of 800 units standing
+// on the baseline, advance 1000, ascent 800 and descent 224. At 20 pixels a 'W' is a square of
+// 15.6 pixels every 19.5 pixels, on lines 20 pixels high.
+FontSpec squaresFont(std::uint16_t id = 1);
+
 // DefineFont2 (version 2) or DefineFont3 (version 3) body.
 Bytes defineFont2Body(const FontSpec& font, int version = 2);
 // DefineFont body (glyphs only) and the DefineFontInfo (1) or DefineFontInfo2 (2) that names
