@@ -32,6 +32,7 @@
 #include "bench_scenes.h"
 #include "cairo_scene.h"
 #include "render_tags.h"
+#include "scanline_scene.h"
 #include "swf/format/movie.h"
 #include "swf/player/player.h"
 #include "swf/render/character_cache.h"
@@ -169,6 +170,47 @@ void BM_CairoHeavyScene(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoHeavyScene)->Unit(benchmark::kMillisecond);
 #endif
+
+// The same paths and brushes through our own scanline filler, timed only once its picture
+// matches QPainter's of the same items closely: a mean channel difference of at most
+// kMeanBound and no channel off by more than kMaxBound (edges anti-aliased a little
+// differently, gradient tables of other sizes).
+void ownScanlineScene(benchmark::State& state, Scene& s, QSize size) {
+    constexpr double kMeanBound = 0.5;
+    constexpr int kMaxBound = 48;
+    if (const std::string error = bench::checkScanlineCoverage(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::vector<bench::SceneItem> items = sceneItems(s, size);
+    const QColor background = swf::render::toQColor(s.player->backgroundColor());
+    const bench::ScanlineScene scene(items, background);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied), reference(image);
+    scene.draw(image);
+    bench::paintWithQPainter(items, background, reference);
+    const bench::PictureDifference d = bench::compare(image, reference);
+    state.counters["mean_diff"] = d.meanChannel;
+    state.counters["max_diff"] = d.maxChannel;
+    if (scene.unsupported() > 0 || d.meanChannel > kMeanBound || d.maxChannel > kMaxBound) {
+        state.SkipWithError("the filler's picture differs from QPainter's");
+        return;
+    }
+    const double start = processCpuSeconds();
+    for (auto _ : state) scene.draw(image);
+    state.counters["cpu_ms"] = (processCpuSeconds() - start) * 1000 /
+                               double(std::max<std::int64_t>(1, state.iterations()));
+    benchmark::DoNotOptimize(image.bits());
+}
+
+void BM_OwnScanline2000Shapes(benchmark::State& state) {
+    ownScanlineScene(state, manyShapes(), QSize(800, 600));
+}
+BENCHMARK(BM_OwnScanline2000Shapes)->Unit(benchmark::kMillisecond);
+
+void BM_OwnScanlineHeavyScene(benchmark::State& state) {
+    ownScanlineScene(state, heavyScene(), QSize(1600, 1200));
+}
+BENCHMARK(BM_OwnScanlineHeavyScene)->Unit(benchmark::kMillisecond);
 
 void BM_Render2000Shapes(benchmark::State& state) {
     renderScene(state, manyShapes(), QSize(800, 600));
