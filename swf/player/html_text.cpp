@@ -417,8 +417,36 @@ HtmlText readHtmlText(std::string_view html, const TextFormat& base,
     return Reader(base, options).read(html);
 }
 
-std::string writeHtmlText(std::u16string_view text, const std::vector<TextField::Run>& runs) {
+namespace {
+
+void writeImage(std::string& out, const TextImage& image) {
+    out += "<IMG SRC=\"";
+    escapeInto(out, image.src);
+    out += "\" WIDTH=\"" + numberText(image.width / 20) + "\" HEIGHT=\"" +
+           numberText(image.height / 20) + "\" ALIGN=\"" + (image.right ? "right" : "left") +
+           "\" HSPACE=\"" + numberText(image.hspace / 20) + "\" VSPACE=\"" +
+           numberText(image.vspace / 20) + "\"";
+    if (!image.id.empty()) {
+        out += " ID=\"";
+        escapeInto(out, image.id);
+        out += "\"";
+    }
+    out += ">";
+}
+
+}  // namespace
+
+std::string writeHtmlText(std::u16string_view text, const std::vector<TextField::Run>& runs,
+                          const std::vector<TextImage>& images) {
     std::string out;
+    // The images by where they stand (past the end: at the end), in the order of their tags.
+    std::vector<std::pair<std::size_t, const TextImage*>> placed;
+    placed.reserve(images.size());
+    for (const TextImage& image : images)
+        placed.emplace_back(std::min(image.position, text.size()), &image);
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t nextImage = 0;
     std::size_t at = 0, run = 0;
     const TextFormat fallback;
     auto formatAt = [&](std::size_t i) -> const TextFormat& {
@@ -472,7 +500,18 @@ std::string writeHtmlText(std::u16string_view text, const std::vector<TextField:
             if (f.bold) out += "<B>";
             if (f.italic) out += "<I>";
             if (f.underline) out += "<U>";
-            escapeInto(out, utf16ToUtf8(text.substr(i, stop - i)));
+            // The images standing in this stretch, and at the paragraph's end in its last one.
+            std::size_t from = i;
+            while (nextImage < placed.size() &&
+                   (placed[nextImage].first < stop ||
+                    (placed[nextImage].first == stop && stop == end))) {
+                const std::size_t stands = std::max(placed[nextImage].first, from);
+                escapeInto(out, utf16ToUtf8(text.substr(from, stands - from)));
+                writeImage(out, *placed[nextImage].second);
+                from = stands;
+                ++nextImage;
+            }
+            escapeInto(out, utf16ToUtf8(text.substr(from, stop - from)));
             if (f.underline) out += "</U>";
             if (f.italic) out += "</I>";
             if (f.bold) out += "</B>";

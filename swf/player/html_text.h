@@ -32,7 +32,10 @@ struct HtmlReadOptions {
 
 HtmlText readHtmlText(std::string_view html, const TextFormat& base,
                       const HtmlReadOptions& options = {});
-// The text with its formats as htmlText reads: a P per paragraph, a FONT per run.
-std::string writeHtmlText(std::u16string_view text, const std::vector<TextField::Run>& runs);
+// The text with its formats as htmlText reads: a P per paragraph, a FONT per run, and an IMG
+// for each image where its tag stood, inside the markup of the run there (width and height as
+// given: the caller puts in the size each shows at).
+std::string writeHtmlText(std::u16string_view text, const std::vector<TextField::Run>& runs,
+                          const std::vector<TextImage>& images = {});
 
 }  // namespace swf

@@ -107,6 +107,7 @@ void MovieClip::replaceContent(std::shared_ptr<const Movie> movie, int framesLoa
         declaredFrames_ = 1;
         setPlaying(false);
         updateStepping();
+        contentArrived();
         return;
     }
     movie_ = std::move(movie);
@@ -123,6 +124,13 @@ void MovieClip::replaceContent(std::shared_ptr<const Movie> movie, int framesLoa
     updateStepping();
     context_.queueLoad(owner_);
     enterFrame(0, FrameEntry::Played);
+    contentArrived();
+}
+
+void MovieClip::contentArrived() {
+    // A clip showing an image of a text field's HTML: the field lays out around what came.
+    if (DisplayObject* field = owner_.parent(); field && field->textField())
+        field->textField()->imageContentChanged();
 }
 
 void MovieClip::setLoadProgress(int framesLoaded, bool complete, std::int64_t bytesLoaded) {
@@ -130,7 +138,10 @@ void MovieClip::setLoadProgress(int framesLoaded, bool complete, std::int64_t by
     ownIndex_->limitAvailableFrames(complete ? -1 : std::max(0, framesLoaded));
     bytesLoaded_ = complete ? -1 : bytesLoaded;
     setLoading(!complete);
-    if (frame_ < 0) enterFrame(0, FrameEntry::Played);
+    if (frame_ < 0) {
+        enterFrame(0, FrameEntry::Played);
+        contentArrived();
+    }
 }
 
 int MovieClip::frameCount() const {

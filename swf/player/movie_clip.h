@@ -130,6 +130,8 @@ class MovieClip : public TimelineControl {
     // instance keeps its place, transform and name. `framesLoaded` frames are whole (-1: all).
     void replaceContent(std::shared_ptr<const Movie> movie, int framesLoaded);
     void setLoadProgress(int framesLoaded, bool complete, std::int64_t bytesLoaded);
+    // The first frame of a movie loaded here has been placed, or an unloaded clip emptied.
+    void contentArrived();
     // Builds the button's up state or other fixed content.
     void setFixedContent(const DepthTable& content);
     void enterFrame(int frame, FrameEntry how);

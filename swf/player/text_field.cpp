@@ -1,9 +1,11 @@
 #include "swf/player/text_field.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "swf/player/display_list.h"
 #include "swf/player/html_text.h"
+#include "swf/player/instance_bounds.h"
 #include "swf/player/movie_clip.h"
 #include "swf/player/player_context.h"
 
@@ -134,23 +136,18 @@ void TextField::showImages() {
     imagesShown_ = true;
     DisplayObject* parent = owner_.parent();
     if (MovieClip* holder = parent ? parent->clip() : nullptr) holder->makeFieldImages(owner_);
+    measureImages();
     ++version_;  // the images' own sizes take part in the layout
     placeImages();
 }
 
-namespace {
-
-// The size of what an image's clip shows when its definition tells it (a shape, a bitmap).
-std::optional<std::pair<double, double>> ownSize(const DisplayObject& holder) {
-    const DisplayList* inside = holder.children();
-    if (!inside || inside->empty()) return std::nullopt;
-    const DisplayObject& shown = *inside->begin();
-    if (const auto* shape = shown.as<ShapeDefinition>())
-        return std::pair<double, double>(shape->bounds.width(), shape->bounds.height());
-    if (const auto* bitmap = shown.as<BitmapDefinition>())
-        return std::pair<double, double>(bitmap->width * 20.0, bitmap->height * 20.0);
-    return std::nullopt;
+void TextField::imageContentChanged() {
+    if (!imagesShown_ || !measureImages()) return;
+    changed();
+    placeImages();
 }
+
+namespace {
 
 const DisplayObject* imageClip(const DisplayObject& field, std::size_t index) {
     const DisplayList* holders = field.children();
@@ -159,19 +156,33 @@ const DisplayObject* imageClip(const DisplayObject& field, std::size_t index) {
 
 }  // namespace
 
+bool TextField::measureImages() {
+    std::vector<std::optional<std::pair<double, double>>> sizes(images_.size());
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        // What the image's clip shows: a symbol, a loaded picture or movie; nothing yet while
+        // a load is on its way.
+        const DisplayObject* holder = imageClip(owner_, i);
+        if (auto box = holder ? instanceBounds(*holder) : std::nullopt)
+            if (box->width() > 0 && box->height() > 0) sizes[i] = {box->width(), box->height()};
+    }
+    if (sizes == imageOwnSizes_) return false;
+    imageOwnSizes_ = std::move(sizes);
+    return true;
+}
+
 std::pair<double, double> TextField::imageSize(std::size_t index) const {
     if (index >= images_.size()) return {0, 0};
     const TextImage& image = images_[index];
     std::pair<double, double> size{image.width, image.height};
-    const DisplayObject* holder = imageClip(owner_, index);
-    if (auto own = holder ? ownSize(*holder) : std::nullopt) {
+    if (index < imageOwnSizes_.size() && imageOwnSizes_[index]) {
+        const std::pair<double, double>& own = *imageOwnSizes_[index];
         // One side given keeps the image's proportions.
         if (size.first <= 0 && size.second <= 0)
-            size = *own;
-        else if (size.first <= 0 && own->second > 0)
-            size.first = own->first * size.second / own->second;
-        else if (size.second <= 0 && own->first > 0)
-            size.second = own->second * size.first / own->first;
+            size = own;
+        else if (size.first <= 0)
+            size.first = own.first * size.second / own.second;
+        else if (size.second <= 0)
+            size.second = own.second * size.first / own.first;
     }
     return size;
 }
@@ -187,16 +198,19 @@ void TextField::placeImages() {
         Matrix place = holder->matrix;
         place.translateX = static_cast<std::int32_t>(m.images[i].xMin - hscroll_);
         place.translateY = static_cast<std::int32_t>(m.images[i].yMin - dy);
-        const auto own = ownSize(*holder);
+        const auto& own = i < imageOwnSizes_.size() ? imageOwnSizes_[i] : std::nullopt;
         const auto [w, h] = imageSize(i);
-        place.scaleX = own && own->first > 0 ? w / own->first : 1;
-        place.scaleY = own && own->second > 0 ? h / own->second : 1;
+        place.scaleX = own ? w / own->first : 1;
+        place.scaleY = own ? h / own->second : 1;
         if (!(place == holder->matrix)) holder->setMatrix(place);
     }
 }
 
 std::string TextField::htmlText() const {
-    return writeHtmlText(text_, runs_);
+    std::vector<TextImage> shown = images_;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        std::tie(shown[i].width, shown[i].height) = imageSize(i);
+    return writeHtmlText(text_, runs_, shown);
 }
 
 std::size_t TextField::runIndexAt(std::size_t index) const {

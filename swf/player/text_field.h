@@ -126,6 +126,9 @@ class TextField {
     // The clips showing the images are made once the field is on stage (by the clip that
     // holds it), and follow each change of the images, of the layout and of scrolling.
     void showImages();
+    // What an image's clip shows has changed (a loaded picture or movie arrived in it): an
+    // image without a size in its tag takes the new content's, and the text flows around it.
+    void imageContentChanged();
     // Replaces [begin, end) (clamped) with plain text in the format at `begin` (the new-text
     // format for an empty field); returns where the new text ends.
     std::size_t replace(std::size_t begin, std::size_t end, std::u16string_view with);
@@ -207,6 +210,8 @@ class TextField {
     void mergeRuns();
     void setImages(std::vector<TextImage> images);
     void placeImages();
+    // Measures what each image's clip shows; true when a size changed.
+    bool measureImages();
 
     DisplayObject& owner_;
     std::u16string text_;
@@ -220,6 +225,8 @@ class TextField {
     StyleLookup styleSheet_;
     std::vector<TextImage> images_;
     bool imagesShown_ = false;
+    // The size of what each image's clip shows (twips), when it shows something.
+    std::vector<std::optional<std::pair<double, double>>> imageOwnSizes_;
 
     int scroll_ = 1;
     double hscroll_ = 0;

@@ -1,27 +1,19 @@
 #pragma once
 
-// The extent of an instance as scripts measure it (_width, _height, getBounds, hitTest): the
-// bounds of its character's definition, and for clips and buttons those of their children,
-// in twips.
+// The extent of an instance as scripts measure it (_width, _height, getBounds, hitTest):
+// instance_bounds.h, and the spaces those measures are given in.
 
 #include <optional>
 
 #include "swf/format/geometry.h"
 #include "swf/player/display_list.h"
+#include "swf/player/instance_bounds.h"
 
 namespace swf::script {
 
-struct Box {
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    double width() const { return xMax - xMin; }
-    double height() const { return yMax - yMin; }
-};
-
-// The box of an affine map applied to a box.
-Box transformed(const Box& b, const Matrix& m);
-// What a measure takes in: strokes with their width (getBounds, _width), or the edges alone
-// (getRect).
-enum class Extent : bool { WithStrokes, Edges };
+using Box = InstanceBox;
+using swf::Extent;
+using swf::transformed;
 // In the instance's own coordinates; empty for an instance with nothing to measure.
 std::optional<Box> ownBounds(const DisplayObject& instance, Extent extent = Extent::WithStrokes);
 // In its parent's coordinates (through its matrix).
