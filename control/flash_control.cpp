@@ -168,6 +168,7 @@ void FlashControl::dispatch(CallKind kind, DispId id, const std::vector<DispValu
             break;
         case DispId::AlignMode:
             settings_.alignMode = integerArgument(id, args);
+            if (player_) player_->setViewAlign(stageAlignLetters(settings_.alignMode));
             break;
         case DispId::Menu:
             settings_.menu = booleanArgument(id, args);
@@ -345,18 +346,21 @@ void FlashControl::startPlayer(std::shared_ptr<const swf::Movie> movie) {
     renderer_ = std::make_unique<swf::Renderer>(*movie_);
     engine->setBitmapDrawer(renderer_.get());
     ++playerSerial_;
+    // The first frame's scripts already see the view: its scale mode, alignment and size.
+    swf::StageView view;
+    view.scaleMode = stageScaleModeName(settings_.scaleMode);
+    view.align = stageAlignLetters(settings_.alignMode);
+    view.width = width();
+    view.height = height();
     player_ = std::make_unique<swf::Player>(
         movie_, swf::PlayerLimits{}, std::move(engine),
         settings_.playing ? swf::StartState::Playing : swf::StartState::Stopped,
-        swf::render::makeTextMeasurer(movie_));
+        swf::render::makeTextMeasurer(movie_), std::move(view));
     renderer_->showAttachedVideo(loading_->attachedVideo());
     clipboard_ = std::make_unique<SystemTextClipboard>();
     player_->setTextClipboard(clipboard_.get());
     caretBlink_ = std::make_unique<CaretBlink>(*player_, [this] { update(); });
     stageChangesSeen_ = 0;
-    // The control's scale mode, unless the first frame's scripts asked for one already.
-    if (player_->stageSettings().changes == 0)
-        player_->setViewScaleMode(stageScaleModeName(settings_.scaleMode));
     followStage();
     // Video pictures are decoded on a thread of their own; each one asked for is shown as it
     // comes (the renderer stops that thread before it goes, so no call outlives this control).

@@ -72,4 +72,13 @@ const char* stageScaleModeName(int scaleMode) {
     }
 }
 
+std::string stageAlignLetters(int alignMode) {
+    std::string letters;
+    if (alignMode & kAlignLeft) letters += 'L';
+    if (alignMode & kAlignTop) letters += 'T';
+    if (alignMode & kAlignRight) letters += 'R';
+    if (alignMode & kAlignBottom) letters += 'B';
+    return letters;
+}
+
 }  // namespace control

@@ -8,6 +8,8 @@
 #include <QSizeF>
 #include <QTransform>
 
+#include <string>
+
 namespace control {
 
 enum class ScaleMode {
@@ -43,5 +45,7 @@ QTransform movieViewTransform(const swf::Rect& stageTwips, QSizeF control, const
 
 // The name scripts read in Stage.scaleMode for a ScaleMode value; unknown values show all.
 const char* stageScaleModeName(int scaleMode);
+// The letters scripts read in Stage.align for AlignFlag bits ("LT", "B", "" when centred).
+std::string stageAlignLetters(int alignMode);
 
 }  // namespace control

@@ -17,11 +17,23 @@ std::string lowerAscii(std::string_view s) {
     return out;
 }
 
+// The classic player keeps the alignment letters it knows, in the order L, T, R, B.
+std::string alignLetters(std::string_view align) {
+    std::string kept;
+    for (const char c : {'L', 'T', 'R', 'B'})
+        for (const char a : align)
+            if (std::toupper(static_cast<unsigned char>(a)) == c) {
+                kept += c;
+                break;
+            }
+    return kept;
+}
+
 }  // namespace
 
 Player::Player(std::shared_ptr<const Movie> movie, PlayerLimits limits,
                std::unique_ptr<ScriptRunner> scripts, StartState start,
-               std::shared_ptr<TextMeasurer> textMeasurer)
+               std::shared_ptr<TextMeasurer> textMeasurer, StageView view)
     : movie_(std::move(movie)),
       scripts_(scripts ? std::move(scripts) : std::make_unique<SimpleFrameScripts>()),
       textMeasurer_(std::move(textMeasurer)) {
@@ -29,6 +41,13 @@ Player::Player(std::shared_ptr<const Movie> movie, PlayerLimits limits,
     context_.textMeasurer = textMeasurer_.get();
     context_.limits = limits;
     context_.scripts = scripts_.get();
+    // The host's view, before any script: nothing has been heard yet, so nothing is told.
+    bool modeChanged = false;
+    changeScaleMode(view.scaleMode, modeChanged);
+    stage_.align = alignLetters(view.align);
+    if (std::isfinite(view.width) && std::isfinite(view.height) && view.width >= 0 &&
+        view.height >= 0)
+        viewSize_ = {std::round(view.width), std::round(view.height)};
     rootIndex_ = std::make_unique<TimelineIndex>(&movie_->timeline.frames);
     scripts_->attached(*this);
     context_.beginStep();
@@ -231,17 +250,14 @@ void Player::setViewScaleMode(std::string mode) {
 }
 
 void Player::setStageAlign(std::string align) {
-    // The classic player keeps the letters it knows, in the order L, T, R, B.
-    std::string kept;
-    for (const char c : {'L', 'T', 'R', 'B'})
-        for (const char a : align)
-            if (std::toupper(static_cast<unsigned char>(a)) == c) {
-                kept += c;
-                break;
-            }
+    std::string kept = alignLetters(align);
     if (kept == stage_.align) return;
-    stage_.align = kept;
+    stage_.align = std::move(kept);
     ++stage_.changes;
+}
+
+void Player::setViewAlign(std::string align) {
+    stage_.align = alignLetters(align);
 }
 
 void Player::setViewSize(double widthPx, double heightPx) {

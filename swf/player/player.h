@@ -44,16 +44,24 @@ enum class StartState : std::uint8_t { Playing, Stopped };
 // The highest level a movie may be loaded into.
 constexpr int kMaxLevel = 16383;
 
+// The view showing the movie as the host has it when the player is made: what Stage reads
+// from the first frame's scripts on (its scale mode, alignment, and size in noScale mode).
+struct StageView {
+    std::string scaleMode = "showAll";
+    std::string align;               // letters of L, T, R, B
+    double width = -1, height = -1;  // pixels; negative while the host does not know it
+};
+
 class Player {
   public:
     // The first frame is built, and its scripts run, before the constructor returns (or, for a
     // movie still arriving, once it has come); a runner given here (instead of
     // SimpleFrameScripts) already runs those, with text fields measured by the measurer given
-    // (render::makeTextMeasurer; estimated without one).
+    // (render::makeTextMeasurer; estimated without one) and the stage seen through `view`.
     explicit Player(std::shared_ptr<const Movie> movie, PlayerLimits limits = {},
                     std::unique_ptr<ScriptRunner> scripts = nullptr,
                     StartState start = StartState::Playing,
-                    std::shared_ptr<TextMeasurer> textMeasurer = nullptr);
+                    std::shared_ptr<TextMeasurer> textMeasurer = nullptr, StageView view = {});
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -270,6 +278,9 @@ class Player {
     // step this is called in: from outside one, call it in runStep.
     void setViewScaleMode(std::string mode);
     void setStageAlign(std::string align);
+    // The host's own alignment (its AlignMode setting): what Stage.align reads from now on,
+    // not counted in `changes`.
+    void setViewAlign(std::string align);
     void setViewSize(double widthPx, double heightPx);
     // Stage.width and Stage.height in pixels.
     std::pair<double, double> stageSize() const;

@@ -101,7 +101,7 @@ TEST_F(FlashControlStage, TheControlsOwnScaleModeIsWhatScriptsRead) {
     FlashControl control;
     useTestClock(control);
     control.resize(300, 250);
-    // Set before the movie: the first frame's scripts run as the player is made, then hear it.
+    // Set before the movie: the first frame's scripts, run as the player is made, see it.
     control.put(DispId::ScaleMode, 3);
     control.put(DispId::Movie,
                 write("host.swf",
@@ -115,20 +115,79 @@ TEST_F(FlashControlStage, TheControlsOwnScaleModeIsWhatScriptsRead) {
                                  "  delete _root.onEnterFrame; };"
                                  "stop();")));
     ASSERT_NE(control.player(), nullptr);
-    EXPECT_EQ(traced(), "start showAll 200x100\nresized noScale 300x250\n");
+    EXPECT_EQ(traced(), "start noScale 300x250\n");
     control.put(DispId::ScaleMode, 2);
-    EXPECT_EQ(traced(),
-              "start showAll 200x100\nresized noScale 300x250\nresized exactFit 200x100\n");
+    EXPECT_EQ(traced(), "start noScale 300x250\nresized exactFit 200x100\n");
     control.put(DispId::ScaleMode, 0);  // the size stays: nothing heard
     advance(control, 50ms);
     EXPECT_EQ(traced(),
-              "start showAll 200x100\nresized noScale 300x250\nresized exactFit 200x100\n"
+              "start noScale 300x250\nresized exactFit 200x100\n"
               "frame showAll 200x100\nallowscale noScale 300x250\nresized noScale 300x250\n");
     EXPECT_EQ(control.settings().scaleMode, 3);
     // The view follows: one stage pixel to one control pixel, the stage centred.
     const QImage picture = control.grab().toImage();
     EXPECT_EQ(picture.pixelColor(55, 80), QColor(255, 0, 0));
     EXPECT_EQ(picture.pixelColor(75, 80), QColor(0, 0, 255));
+}
+
+// The first frame's scripts see the control's view as it is when the movie starts: a table of
+// the control's settings and what frame 1 reads.
+struct FirstFrameCase {
+    const char* name;
+    int scaleMode, alignMode;
+    const char* expected;
+};
+
+void PrintTo(const FirstFrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FlashControlFirstFrame : public FlashControlStage,
+                               public ::testing::WithParamInterface<FirstFrameCase> {};
+
+TEST_P(FlashControlFirstFrame, SeesTheControlsView) {
+    FlashControl control;
+    useTestClock(control);
+    control.resize(320, 180);
+    control.put(DispId::ScaleMode, GetParam().scaleMode);
+    control.put(DispId::AlignMode, GetParam().alignMode);
+    control.put(DispId::Movie,
+                write("first.swf",
+                      stageMovie("trace(Stage.scaleMode + ' ' + Stage.align + ' ' + Stage.width + "
+                                 "'x' + Stage.height); stop();")));
+    ASSERT_NE(control.player(), nullptr);
+    advance(control, 50ms);
+    EXPECT_EQ(traced(), GetParam().expected);
+    // What the control shows stays its own: no script asked for another view.
+    EXPECT_EQ(control.settings().scaleMode, GetParam().scaleMode);
+    EXPECT_EQ(control.settings().alignMode, GetParam().alignMode);
+}
+
+const FirstFrameCase kFirstFrameCases[] = {
+    {"NoScaleTopLeft", 3, control::kAlignLeft | control::kAlignTop, "noScale LT 320x180\n"},
+    {"NoScaleBottomRight", 3, control::kAlignRight | control::kAlignBottom, "noScale RB 320x180\n"},
+    {"ExactFitCentred", 2, 0, "exactFit  200x100\n"},
+    {"ShowAllLeft", 0, control::kAlignLeft, "showAll L 200x100\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlashControlFirstFrame, ::testing::ValuesIn(kFirstFrameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlashControlStage, AlignSetOnTheControlIsWhatScriptsReadLater) {
+    FlashControl control;
+    useTestClock(control);
+    control.put(DispId::Movie,
+                write("later.swf", stageMovie("_root.onEnterFrame = function() {"
+                                              "  trace('[' + Stage.align + ']'); }; stop();")));
+    ASSERT_NE(control.player(), nullptr);
+    advance(control, 50ms);
+    control.put(DispId::AlignMode, control::kAlignTop);
+    advance(control, 50ms);
+    const std::string out = traced();
+    ASSERT_GE(out.size(), 7u);
+    EXPECT_EQ(out.substr(0, 3), "[]\n");
+    EXPECT_EQ(out.substr(out.size() - 4), "[T]\n");
+    EXPECT_EQ(control.settings().alignMode, control::kAlignTop);
 }
 
 }  // namespace
