@@ -34,23 +34,35 @@ void ScriptEngine::bindField(DisplayObject& field) {
 void ScriptEngine::syncBoundFields() {
     if (!player_) return;
     std::erase_if(bindings_, [&](const Binding& b) { return player_->find(b.field) == nullptr; });
+    // Reading the variable may run the movie's getters and toString, which may remove the
+    // field or its clip: the field is found again by its handle after each.
+    auto field = [&](InstanceHandle handle) {
+        DisplayObject* o = player_->find(handle);
+        return o ? o->textField() : nullptr;
+    };
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
-        DisplayObject* o = player_->find(bindings_[i].field);
+        const InstanceHandle handle = bindings_[i].field;
+        DisplayObject* o = player_->find(handle);
         TextField* f = o ? o->textField() : nullptr;
         if (!f || f->settings().variable.empty() || !o->parent()) continue;
         ClipRef* parent = clipFor(*o->parent());
         Vm::Rooted keepParent(*vm_, Value::object(parent));
-        const auto [home, name] = variableHome(*vm_, parent, f->settings().variable);
+        const std::string variable = f->settings().variable;  // a path may run getters too
+        const auto [home, name] = variableHome(*vm_, parent, variable);
         if (!home) continue;
         const Value value = vm_->getMember(Value::object(home), name);
         if (value.isUndefined()) {
+            f = field(handle);
+            if (!f) continue;
             const std::string text = utf16ToUtf8(f->text());
             vm_->setMember(home, name, Value::string(vm_->newString(text)));
-            bindings_[i].shown = text;
+            if (i < bindings_.size()) bindings_[i].shown = text;
             continue;
         }
+        Vm::Rooted keepValue(*vm_, value);
         std::string text = vm_->toStdString(value);
-        if (text == bindings_[i].shown) continue;
+        f = field(handle);
+        if (!f || i >= bindings_.size() || text == bindings_[i].shown) continue;
         // The script may have changed the field's text since; the variable wins once it changes.
         if (f->settings().html)
             f->setHtmlText(text);
@@ -63,17 +75,20 @@ void ScriptEngine::syncBoundFields() {
 void ScriptEngine::textEvent(DisplayObject& field, TextEvent event) {
     TextField* f = field.textField();
     if (actionScript3_ || !f) return;
+    // Setting the variable may run a setter of the movie's that removes the field.
+    const InstanceHandle handle = field.handle();
     ClipRef* self = clipFor(field);
     Vm::Rooted keep(*vm_, Value::object(self));
     if (event == TextEvent::Changed && !f->settings().variable.empty() && field.parent()) {
         ClipRef* parent = clipFor(*field.parent());
         Vm::Rooted keepParent(*vm_, Value::object(parent));
-        const auto [home, name] = variableHome(*vm_, parent, f->settings().variable);
+        const std::string variable = f->settings().variable;
+        const std::string text = utf16ToUtf8(f->text());
+        const auto [home, name] = variableHome(*vm_, parent, variable);
         if (home) {
-            const std::string text = utf16ToUtf8(f->text());
             vm_->setMember(home, name, Value::string(vm_->newString(text)));
             for (Binding& b : bindings_)
-                if (b.field == field.handle()) b.shown = text;
+                if (b.field == handle) b.shown = text;
         }
     }
     const char* handler = event == TextEvent::Changed ? "onChanged" : "onScroller";

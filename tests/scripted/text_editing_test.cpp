@@ -1,6 +1,7 @@
 // Editing an input field through the player's text calls: each editing command on a small
 // field (one row each), typing bounded by maxChars and restrict, focus and selection by the
-// mouse, the clipboard, and what scripts hear (onChanged, the bound variable, onScroller).
+// mouse, the clipboard, and what scripts hear (onChanged, the bound variable, onScroller), also
+// when what they run removes the field.
 // Metrics here are the player's estimate (6 pixels a character at 12 points), so positions
 // are exact.
 
@@ -42,6 +43,11 @@ TextField& fieldOf(ScriptedScene& scene, const char* name = "t") {
     DisplayObject* o = scene.player().root().childByName(name, true);
     if (!o || !o->textField()) throw std::runtime_error("no field");
     return *o->textField();
+}
+
+DisplayObject* t(ScriptedScene& scene) {
+    DisplayObject* c = scene.player().root().childByName("c", true);
+    return c && c->clip() ? c->clip()->childByName("t", true) : nullptr;
 }
 
 std::string makeField(const char* setup, const char* text) {
@@ -214,6 +220,57 @@ TEST(TextEditing, ScriptsHearEditsAndTheVariableFollows) {
     shown.advance(1);
     EXPECT_EQ(utf16ToUtf8(fieldOf(shown).text()), "from script");
 }
+
+// The field's variable read or set runs the movie's getters, setters and toString; one that
+// removes the field (or its clip) while the engine reads or sets the variable leaves the field
+// gone and the movie playing on.
+struct RemovingCase {
+    const char* name;
+    const char* script;  // the field is `t` in the clip `c`, its variable `v` on `c`
+    bool typed;          // the variable is set by typing into the field
+};
+
+class VariableRemovesItsField : public ::testing::TestWithParam<RemovingCase> {};
+
+TEST_P(VariableRemovesItsField, TheFieldGoesAndTheMoviePlaysOn) {
+    ScriptedScene scene(std::string("_root.createEmptyMovieClip('c', 2);"
+                                    "c.createTextField('t', 5, 10, 10, 100, 30);"
+                                    "c.t.type = 'input'; c.t.variable = 'v'; var t = c.t;") +
+                        GetParam().script + "_root.onEnterFrame = function() { trace('frame'); };");
+    scene.advance(1);
+    Player& p = scene.player();
+    if (GetParam().typed) {
+        p.setTextFocus(t(scene));
+        p.textInput("a");
+    }
+    scene.advance(2);
+    EXPECT_EQ(t(scene), nullptr);
+    const std::string traced = scene.traced();
+    EXPECT_NE(traced.find("removed"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("frame"), std::string::npos) << traced;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, VariableRemovesItsField,
+    ::testing::Values(
+        RemovingCase{"GetterRemovesTheField",
+                     "c.addProperty('v', function() { trace('removed'); t.removeTextField();"
+                     " return 'x'; }, function(x) {});",
+                     false},
+        RemovingCase{"GetterRemovesTheClip",
+                     "c.addProperty('v', function() { trace('removed'); c.removeMovieClip();"
+                     " return 'x'; }, function(x) {});",
+                     false},
+        RemovingCase{"ToStringRemovesTheField",
+                     "c.v = {toString: function() { trace('removed'); t.removeTextField();"
+                     " return '<b>x</b>'; }}; t.html = true;",
+                     false},
+        RemovingCase{
+            "SetterRemovesTheFieldAsItIsTyped",
+            "var typed = false; c.addProperty('v', function() { return typed ? 'a' : ''; },"
+            " function(x) { typed = true; trace('removed'); t.removeTextField(); });",
+            true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextEditing, TypingPastTheBottomScrollsAndTellsOnScroller) {
     ScriptedScene scene(
