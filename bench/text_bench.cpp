@@ -1,6 +1,8 @@
 // Text drawing costs: a frame of a full field in a system font, the same field laid out, a
-// frame of 2,000 embedded glyphs, and a live field given 10,000 characters of HTML anew every
-// frame (read, laid out and drawn), all at 800 x 600.
+// frame of 2,000 embedded glyphs, a live field given 10,000 characters of HTML anew every
+// frame (read, laid out and drawn), all at 800 x 600; and the layout of one paragraph of as
+// many style runs as a field keeps, each a few words, which costs what the words do (a
+// segment measured against every run was seconds).
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +95,22 @@ void BM_EmbeddedGlyphsFrame(benchmark::State& state) {
     drawFrames(state, layout);
 }
 BENCHMARK(BM_EmbeddedGlyphsFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ManyRunsParagraphLayout(benchmark::State& state) {
+    if (!ensureBenchApplication()) return state.SkipWithError("no GUI application");
+    TextParagraph paragraph;
+    for (int i = 0; i < 8192; ++i) {
+        TextSpan span;
+        span.style.face = QStringLiteral("_sans");
+        span.style.size = 160 + 20 * (i % 2);
+        span.text = QStringLiteral("ab cd ef gh ij kl mn op qr st ");
+        paragraph.spans.push_back(std::move(span));
+    }
+    const StyledText text = {paragraph};
+    EditTextLayoutOptions options = fieldOptions();
+    for (auto _ : state) benchmark::DoNotOptimize(layoutEditText(text, options));
+}
+BENCHMARK(BM_ManyRunsParagraphLayout)->Unit(benchmark::kMillisecond);
 
 // 10,000 characters of HTML (tags included), ending in `mark` so that each frame's text is new.
 std::string tenThousandCharactersOfHtml(char mark) {

@@ -129,6 +129,7 @@ struct Segment {
     double width = 0;         // with trailing spaces
     double visibleWidth = 0;  // without them
     bool endsWithSpace = false;
+    bool measured = false;  // widths are measured once a line reaches the segment
 };
 
 // The floats beside the lines: each takes its place at the first line starting at or after its
@@ -229,6 +230,14 @@ class ParagraphLayout {
     }
 
   private:
+    // The first run that ends after `pos`. The runs follow each other in the text: a segment
+    // or a line visits only the runs it meets, however many the paragraph holds.
+    std::size_t firstRunAfter(qsizetype pos) const {
+        const auto it = std::partition_point(runs_.begin(), runs_.end(),
+                                             [pos](const Run& run) { return run.end <= pos; });
+        return static_cast<std::size_t>(it - runs_.begin());
+    }
+
     std::vector<Segment> breakIntoSegments() const {
         std::vector<Segment> segments;
         if (text_.isEmpty()) return segments;
@@ -237,7 +246,7 @@ class ParagraphLayout {
         while (true) {
             qsizetype pos = finder.toNextBoundary();
             if (pos < 0 || pos > text_.size()) pos = text_.size();
-            if (pos > start) segments.push_back(measureSegment(start, pos));
+            if (pos > start) segments.push_back(Segment{start, pos});
             start = pos;
             if (pos >= text_.size()) break;
         }
@@ -246,10 +255,12 @@ class ParagraphLayout {
 
     Segment measureSegment(qsizetype start, qsizetype end) const {
         Segment s{start, end};
+        s.measured = true;
         qsizetype visibleEnd = end;
         while (visibleEnd > start && text_[visibleEnd - 1].isSpace()) --visibleEnd;
         s.endsWithSpace = visibleEnd < end;
-        for (const Run& run : runs_) {
+        for (std::size_t r = firstRunAfter(start); r < runs_.size() && runs_[r].start < end; ++r) {
+            const Run& run = runs_[r];
             qsizetype a = std::max(start, run.start), z = std::min(end, run.end);
             if (a >= z) continue;
             s.width += measure(*run.face, QStringView(text_).mid(a, z - a));
@@ -288,12 +299,22 @@ class ParagraphLayout {
                         parts.end());
     }
 
+    // Shaping text costs most of a layout: a segment is measured when a line gets to it, so
+    // that a long text in a field showing a few lines costs those lines.
+    void measureOnce(std::vector<Segment>& segments, std::size_t i) const {
+        if (!segments[i].measured) segments[i] = measureSegment(segments[i].start, segments[i].end);
+    }
+
     // The end of the segments that fit on a line starting at segment `from`.
     std::size_t fillLine(std::vector<Segment>& segments, std::size_t from, double avail) const {
-        if (!options_.wordWrap) return segments.size();
+        if (!options_.wordWrap) {
+            for (std::size_t i = from; i < segments.size(); ++i) measureOnce(segments, i);
+            return segments.size();
+        }
         double width = 0;
         std::size_t i = from;
         while (i < segments.size()) {
+            measureOnce(segments, i);
             if (width + segments[i].visibleWidth > avail) {
                 if (i > from) break;
                 if (segments[i].end - segments[i].start > 1) {
@@ -320,8 +341,9 @@ class ParagraphLayout {
         // Line height comes from the styles present on it.
         bool anyRun = false;
         if (end > from) {
-            for (const Run& run : runs_) {
-                if (run.end <= segments[from].start || run.start >= segments[end - 1].end) continue;
+            for (std::size_t r = firstRunAfter(segments[from].start);
+                 r < runs_.size() && runs_[r].start < segments[end - 1].end; ++r) {
+                const Run& run = runs_[r];
                 line.ascent = std::max(line.ascent, run.face->ascent);
                 line.descent = std::max(line.descent, run.face->descent);
                 anyRun = true;
@@ -360,7 +382,9 @@ class ParagraphLayout {
         std::vector<Chunk> chunks;
         for (std::size_t i = from; i < end; ++i) {
             const Segment& s = segments[i];
-            for (const Run& run : runs_) {
+            for (std::size_t r = firstRunAfter(s.start); r < runs_.size() && runs_[r].start < s.end;
+                 ++r) {
+                const Run& run = runs_[r];
                 qsizetype a = std::max(s.start, run.start), z = std::min(s.end, run.end);
                 if (a >= z) continue;
                 // A tab moves the pen to the next tab stop; the text between tabs, of one
