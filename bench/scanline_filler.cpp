@@ -21,38 +21,56 @@ inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
     return ag | rb;
 }
 
-// Source-over of `src` (premultiplied) at coverage c (0 to 255) onto `dst`.
-inline void blend(std::uint32_t& dst, std::uint32_t src, std::uint32_t c) {
-    if (c == 255) {
-        if ((src >> 24) == 255) {
-            dst = src;
-            return;
-        }
+// Source-over of premultiplied colours at coverages (0 to 1) onto `dst`; with no branches,
+// so that the compiler can run it on vectors.
+template <typename ColorAt>
+inline void blendRow(std::uint32_t* dst, const float* cover, int n, ColorAt colorAt) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t src = byteMul(colorAt(i), std::uint32_t(cover[i] * 255.0f + 0.5f));
+        dst[i] = src + byteMul(dst[i], 255 - (src >> 24));
+    }
+}
+
+// A translucent premultiplied colour over n pixels.
+inline void blendConstant(std::uint32_t* dst, int n, std::uint32_t src) {
+    const std::uint32_t keep = 255 - (src >> 24);
+    for (int i = 0; i < n; ++i) dst[i] = src + byteMul(dst[i], keep);
+}
+
+// n premultiplied colours over n pixels at one coverage c (0 to 255).
+inline void blendColors(std::uint32_t* dst, const std::uint32_t* colors, int n, std::uint32_t c) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t src = c == 255 ? colors[i] : byteMul(colors[i], c);
+        dst[i] = src + byteMul(dst[i], 255 - (src >> 24));
+    }
+}
+
+// Ramp position t after the spread, as an index into the 256 colours.
+template <ScanlinePaint::Spread spread>
+inline int rampIndex(float t) {
+    if constexpr (spread == ScanlinePaint::Spread::Repeat) {
+        t -= std::floor(t);
+    } else if constexpr (spread == ScanlinePaint::Spread::Reflect) {
+        t = std::fabs(t - 2.0f * std::floor(t * 0.5f));  // 0 to 2
+        t = std::min(t, 2.0f - t);
+    }
+    return int(std::min(1.0f, std::max(0.0f, t)) * 255.0f + 0.5f);
+}
+
+// The colours of n pixels along a row of a gradient into `out`; (u, v) is the first pixel's
+// centre in the gradient's unit space, (du, dv) the step from one pixel to the next.
+template <ScanlinePaint::Spread spread>
+void rampColors(const ScanlinePaint& paint, float u, float v, float du, float dv, int n,
+                std::uint32_t* out) {
+    const std::uint32_t* table = paint.table.data();
+    if (paint.kind == ScanlinePaint::Kind::Linear) {
+        for (int i = 0; i < n; ++i) out[i] = table[rampIndex<spread>(u + du * float(i))];
     } else {
-        src = byteMul(src, c);
+        for (int i = 0; i < n; ++i) {
+            const float x = u + du * float(i), y = v + dv * float(i);
+            out[i] = table[rampIndex<spread>(std::sqrt(x * x + y * y))];
+        }
     }
-    dst = src + byteMul(dst, 255 - (src >> 24));
-}
-
-inline std::uint32_t coverage8(float a) {
-    return std::uint32_t(a * 255.0f + 0.5f);
-}
-
-// The table's colour at ramp position t after the spread.
-inline std::uint32_t rampColor(const ScanlinePaint& paint, float t) {
-    switch (paint.spread) {
-        case ScanlinePaint::Spread::Pad:
-            break;
-        case ScanlinePaint::Spread::Repeat:
-            t -= std::floor(t);
-            break;
-        case ScanlinePaint::Spread::Reflect:
-            t = std::fabs(t - 2.0f * std::floor(t * 0.5f));  // 0 to 2
-            if (t > 1.0f) t = 2.0f - t;
-            break;
-    }
-    t = std::clamp(t, 0.0f, 1.0f);
-    return paint.table[std::size_t(t * 255.0f + 0.5f)];
 }
 
 // The 256 premultiplied colours of the stops, interpolated as premultiplied colours (as Qt's
@@ -142,7 +160,7 @@ ScanlineFiller::ScanlineFiller(QImage& target) : target_(target) {}
 
 std::optional<ScanlineFiller::Box> ScanlineFiller::flatten(const QPainterPath& path,
                                                            const QTransform& toDevice) {
-    edges_.clear();
+    lines_.clear();
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     QPointF start, at;
     bool finite = true, open = false;
@@ -153,7 +171,7 @@ std::optional<ScanlineFiller::Box> ScanlineFiller::flatten(const QPainterPath& p
         maxY = std::max(maxY, p.y());
     };
     auto lineTo = [&](QPointF p) {
-        if (p != at) edges_.push_back({at.x(), at.y(), p.x(), p.y()});
+        if (p != at) lines_.push_back({at.x(), at.y(), p.x(), p.y()});
         at = p;
         extend(p);
     };
@@ -178,7 +196,8 @@ std::optional<ScanlineFiller::Box> ScanlineFiller::flatten(const QPainterPath& p
             i += 2;
             // A cubic's second derivative is at most 6 d, so n lines stray by 3 d / (4 n^2).
             const QPointF dd1 = p0 - 2 * p1 + p2, dd2 = p1 - 2 * p2 + p3;
-            const double d = std::max(std::hypot(dd1.x(), dd1.y()), std::hypot(dd2.x(), dd2.y()));
+            const double d =
+                std::sqrt(std::max(QPointF::dotProduct(dd1, dd1), QPointF::dotProduct(dd2, dd2)));
             const double lines = std::ceil(std::sqrt(3 * d / (4 * kFlatness)));
             const int n = std::clamp(std::isfinite(lines) ? int(lines) : 1, 1, kMaxCurveLines);
             for (int k = 1; k < n; ++k) {
@@ -189,7 +208,7 @@ std::optional<ScanlineFiller::Box> ScanlineFiller::flatten(const QPainterPath& p
         }
     }
     if (open) lineTo(start);
-    if (!finite || edges_.empty()) return std::nullopt;
+    if (!finite || lines_.empty()) return std::nullopt;
     const int x0 = int(std::max(0.0, std::floor(minX))), y0 = int(std::max(0.0, std::floor(minY)));
     const int x1 = int(std::min(double(target_.width()), std::ceil(maxX)));
     const int y1 = int(std::min(double(target_.height()), std::ceil(maxY)));
@@ -197,164 +216,194 @@ std::optional<ScanlineFiller::Box> ScanlineFiller::flatten(const QPainterPath& p
     return Box{x0, y0, x1 - x0, y1 - y0};
 }
 
-void ScanlineFiller::accumulate(const Box& box) {
-    const std::size_t cells = std::size_t(box.w + 2) * std::size_t(box.h);
-    if (cells_.size() < cells) cells_.resize(cells, 0.0f);
-    if (rowFirst_.size() < std::size_t(box.h)) {
-        rowFirst_.resize(std::size_t(box.h), INT_MAX);
-        rowLast_.resize(std::size_t(box.h), -1);
-    }
-    if (coverage_.size() < std::size_t(box.w + 2)) coverage_.resize(std::size_t(box.w + 2));
-    for (const Edge& e : edges_)
-        addLine(e.x0 - box.x, e.y0 - box.y, e.x1 - box.x, e.y1 - box.y, box);
+void ScanlineFiller::buildEdges(const Box& box) {
+    edges_.clear();
+    for (const Line& l : lines_)
+        addEdge(l.x0 - box.x, l.y0 - box.y, l.x1 - box.x, l.y1 - box.y, box);
+    std::sort(edges_.begin(), edges_.end(),
+              [](const Edge& a, const Edge& b) { return a.firstRow < b.firstRow; });
 }
 
-// The line in box coordinates. A line's share reaches every cell to its right, so the parts
-// left of the box run down its left side and the parts right of it down its right side.
-void ScanlineFiller::addLine(double x0, double y0, double x1, double y1, const Box& box) {
+// A line's share reaches every pixel to its right, so the parts of a line left of the box run
+// down its left side and the parts right of it down its right side, where they still count
+// for the last column.
+void ScanlineFiller::addEdge(double x0, double y0, double x1, double y1, const Box& box) {
     if (y0 == y1) return;
     const double w = box.w;
-    for (const double edge : {0.0, w}) {
-        if ((x0 < edge) != (x1 < edge) && x0 != edge && x1 != edge) {
-            const double y = y0 + (y1 - y0) * (edge - x0) / (x1 - x0);
-            addLine(x0, y0, edge, y, box);
-            addLine(edge, y, x1, y1, box);
+    for (const double side : {0.0, w}) {
+        if ((x0 < side) != (x1 < side) && x0 != side && x1 != side) {
+            const double y = y0 + (y1 - y0) * (side - x0) / (x1 - x0);
+            addEdge(x0, y0, side, y, box);
+            addEdge(side, y, x1, y1, box);
             return;
         }
     }
     x0 = std::clamp(x0, 0.0, w);
     x1 = std::clamp(x1, 0.0, w);
-    double d = 1;
+    float winding = 1;
     if (y0 > y1) {
         std::swap(x0, x1);
         std::swap(y0, y1);
-        d = -1;
+        winding = -1;
     }
-    const double dxdy = (x1 - x0) / (y1 - y0);
     const int first = std::max(0, int(std::floor(y0)));
-    const int last = std::min(box.h, int(std::ceil(y1)));
-    for (int row = first; row < last; ++row) {
-        const double top = std::max(y0, double(row)), bottom = std::min(y1, double(row + 1));
-        if (bottom <= top) continue;
-        const double xTop = std::clamp(x0 + (top - y0) * dxdy, 0.0, w);
-        const double xBottom = std::clamp(x0 + (bottom - y0) * dxdy, 0.0, w);
-        addRowPiece(row, xTop, xBottom, d * (bottom - top), box.w);
-    }
+    const int end = std::min(box.h, int(std::ceil(y1)));
+    if (first < end) edges_.push_back({x0, y0, x1, y1, (x1 - x0) / (y1 - y0), winding, first, end});
 }
 
-// The piece of a line within one pixel row, `d` its signed height. Pixel j's share is d times
+// The piece of an edge within one pixel row, of signed height d. Pixel j's share is d times
 // the mean, over the piece, of how much of [j, j + 1] lies right of the line; a cell holds the
 // difference of its pixel's share and the one before, so the row's running sum reads shares.
-void ScanlineFiller::addRowPiece(int row, double xTop, double xBottom, double d, int w) {
-    float* cells = cells_.data() + std::size_t(row) * std::size_t(w + 2);
+void ScanlineFiller::addRowPiece(const Edge& e, int row, float* cells) {
+    const double top = std::max(e.y0, double(row)), bottom = std::min(e.y1, double(row + 1));
+    if (bottom <= top) return;
+    const double w = double(cells_.size() - 2);
+    const double xTop = std::clamp(e.x0 + (top - e.y0) * e.dxdy, 0.0, w);
+    const double xBottom = std::clamp(e.x0 + (bottom - e.y0) * e.dxdy, 0.0, w);
+    const double d = e.winding * (bottom - top);
     const double left = std::min(xTop, xBottom), right = std::max(xTop, xBottom);
     const int i0 = int(left);
-    int last;
+    int end;
     if (right - left < 1e-9 || right <= i0 + 1) {
         const double mid = (left + right) / 2 - i0;
         cells[i0] += float(d * (1 - mid));
         cells[i0 + 1] += float(d * mid);
-        last = i0 + 1;
+        end = i0 + 1;
     } else {
         // With the line's x spread evenly over [left, right], the share of pixel j is
         // d (R(j + 1 - left) - R(j + 1 - right)) / (right - left), R the integral of min(v, 1)
         // over [0, u]; from ceil(right) on it is all of d.
         auto ramp = [](double u) { return u <= 0 ? 0.0 : u < 1 ? u * u / 2 : u - 0.5; };
         const double k = d / (right - left);
-        last = int(std::ceil(right));
+        end = int(std::ceil(right));
         double before = 0;
-        for (int j = i0; j < last; ++j) {
+        for (int j = i0; j < end; ++j) {
             const double share = k * (ramp(j + 1 - left) - ramp(j + 1 - right));
             cells[j] += float(share - before);
             before = share;
         }
-        cells[last] += float(d - before);
+        cells[end] += float(d - before);
     }
-    rowFirst_[std::size_t(row)] = std::min(rowFirst_[std::size_t(row)], i0);
-    rowLast_[std::size_t(row)] = std::max(rowLast_[std::size_t(row)], last);
+    touched_.push_back({i0, end});
 }
 
-std::pair<int, int> ScanlineFiller::rowCoverage(int row, const Box& box, Qt::FillRule rule) {
-    int& firstCell = rowFirst_[std::size_t(row)];
-    int& lastCell = rowLast_[std::size_t(row)];
-    if (lastCell < firstCell) return {0, 0};
-    float* cells = cells_.data() + std::size_t(row) * std::size_t(box.w + 2);
-    const int first = firstCell, last = lastCell;
-    firstCell = INT_MAX;
-    lastCell = -1;
-    float sum = 0;
+template <typename SpanFn>
+void ScanlineFiller::sweep(const Box& box, Qt::FillRule rule, SpanFn&& span) {
+    // cells_ is sized to the box; its cells are zero between rows, so growing keeps it so.
+    const std::size_t width = std::size_t(box.w) + 2;
+    if (cells_.size() != width) cells_.assign(width, 0.0f);
+    if (coverage_.size() < width) coverage_.resize(width);
+    float* cells = cells_.data();
     float* out = coverage_.data();
-    if (rule == Qt::WindingFill) {
-        for (int j = first; j <= last; ++j) {
-            sum += cells[j];
-            cells[j] = 0;
-            out[j] = std::min(1.0f, std::fabs(sum));
+    auto covered = [rule](float sum) {
+        float a = std::fabs(sum);
+        if (rule == Qt::WindingFill) return std::min(1.0f, a);
+        a -= 2.0f * std::floor(a * 0.5f);
+        return std::min(a, 2.0f - a);
+    };
+    active_.clear();
+    std::size_t next = 0;
+    for (int r = 0; r < box.h; ++r) {
+        while (next < edges_.size() && edges_[next].firstRow == r)
+            active_.push_back(&edges_[next++]);
+        if (active_.empty()) {
+            if (next == edges_.size()) break;
+            r = edges_[next].firstRow - 1;
+            continue;
         }
-    } else {
-        for (int j = first; j <= last; ++j) {
-            sum += cells[j];
-            cells[j] = 0;
-            float a = std::fabs(sum);
-            a -= 2.0f * std::floor(a * 0.5f);
-            out[j] = a > 1.0f ? 2.0f - a : a;
+        touched_.clear();
+        for (const Edge* e : active_) addRowPiece(*e, r, cells);
+        std::erase_if(active_, [r](const Edge* e) { return e->endRow <= r + 1; });
+        std::sort(touched_.begin(), touched_.end(),
+                  [](const Touched& a, const Touched& b) { return a.first < b.first; });
+        // Runs of touched cells, merged; between them the running sum stands still.
+        float sum = 0;
+        int x = 0;
+        for (std::size_t k = 0; k < touched_.size();) {
+            const int first = touched_[k].first;
+            int last = touched_[k].last;
+            for (++k; k < touched_.size() && touched_[k].first <= last + 1; ++k)
+                last = std::max(last, touched_[k].last);
+            if (first > x) {
+                const float c = covered(sum);
+                if (c * 255.0f >= 0.5f) span(r, x, first - x, nullptr, c);
+            }
+            for (int j = first; j <= last; ++j) {
+                sum += cells[j];
+                cells[j] = 0;
+                out[j] = covered(sum);
+            }
+            const int end = std::min(last + 1, box.w);
+            if (end > first) span(r, first, end - first, out + first, 0.0f);
+            x = last + 1;
         }
     }
-    return {first, std::min(last + 1, box.w)};
 }
 
-void ScanlineFiller::paintRow(int y, int x0, int x1, const float* cover,
-                              const ScanlinePaint& paint) {
-    std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(target_.scanLine(y)) + x0;
-    const int n = x1 - x0;
+void ScanlineFiller::paintSpan(int y, int x, int n, const float* cover, float constant,
+                               const ScanlinePaint& paint) {
+    std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(target_.scanLine(y)) + x;
+    const std::uint32_t c = std::uint32_t(constant * 255.0f + 0.5f);
     if (paint.kind == ScanlinePaint::Kind::Solid) {
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t c = coverage8(cover[i]);
-            if (c) blend(dst[i], paint.color, c);
+        const std::uint32_t color = paint.color;
+        if (cover) {
+            blendRow(dst, cover, n, [color](int) { return color; });
+        } else {
+            const std::uint32_t src = byteMul(color, c);
+            if ((src >> 24) == 255)
+                std::fill(dst, dst + n, src);
+            else
+                blendConstant(dst, n, src);
         }
         return;
     }
-    // The gradient's unit-space position of the first pixel's centre and its step along x.
+    if (colors_.size() < std::size_t(n)) colors_.resize(std::size_t(n));
+    std::uint32_t* colors = colors_.data();
+    // The unit-space position of the first pixel's centre, and the step along the row.
     const QTransform& m = paint.toGradient;
-    const QPointF p = m.map(QPointF(x0 + 0.5, y + 0.5));
-    const float du = float(m.m11()), dv = float(m.m12());
-    float u = float(p.x()), v = float(p.y());
-    if (paint.kind == ScanlinePaint::Kind::Linear) {
-        for (int i = 0; i < n; ++i, u += du) {
-            const std::uint32_t c = coverage8(cover[i]);
-            if (c) blend(dst[i], rampColor(paint, u), c);
-        }
-    } else {
-        for (int i = 0; i < n; ++i, u += du, v += dv) {
-            const std::uint32_t c = coverage8(cover[i]);
-            if (c) blend(dst[i], rampColor(paint, std::sqrt(u * u + v * v)), c);
-        }
+    const QPointF p = m.map(QPointF(x + 0.5, y + 0.5));
+    const float u = float(p.x()), v = float(p.y()), du = float(m.m11()), dv = float(m.m12());
+    switch (paint.spread) {
+        case ScanlinePaint::Spread::Pad:
+            rampColors<ScanlinePaint::Spread::Pad>(paint, u, v, du, dv, n, colors);
+            break;
+        case ScanlinePaint::Spread::Reflect:
+            rampColors<ScanlinePaint::Spread::Reflect>(paint, u, v, du, dv, n, colors);
+            break;
+        case ScanlinePaint::Spread::Repeat:
+            rampColors<ScanlinePaint::Spread::Repeat>(paint, u, v, du, dv, n, colors);
+            break;
     }
+    if (cover)
+        blendRow(dst, cover, n, [colors](int i) { return colors[i]; });
+    else
+        blendColors(dst, colors, n, c);
 }
 
 void ScanlineFiller::fill(const QPainterPath& path, const QTransform& toDevice, Qt::FillRule rule,
                           const ScanlinePaint& paint) {
     const std::optional<Box> box = flatten(path, toDevice);
     if (!box) return;
-    accumulate(*box);
-    for (int row = 0; row < box->h; ++row) {
-        const auto [first, end] = rowCoverage(row, *box, rule);
-        if (first < end)
-            paintRow(box->y + row, box->x + first, box->x + end, coverage_.data() + first, paint);
-    }
+    buildEdges(*box);
+    sweep(*box, rule, [&](int row, int x, int n, const float* cover, float constant) {
+        paintSpan(box->y + row, box->x + x, n, cover, constant, paint);
+    });
 }
 
 std::vector<float> ScanlineFiller::coverage(const QPainterPath& path, const QTransform& toDevice,
                                             Qt::FillRule rule) {
-    std::vector<float> out(std::size_t(target_.width()) * std::size_t(target_.height()), 0.0f);
+    const std::size_t width = std::size_t(target_.width());
+    std::vector<float> out(width * std::size_t(target_.height()), 0.0f);
     const std::optional<Box> box = flatten(path, toDevice);
     if (!box) return out;
-    accumulate(*box);
-    for (int row = 0; row < box->h; ++row) {
-        const auto [first, end] = rowCoverage(row, *box, rule);
-        for (int j = first; j < end; ++j)
-            out[std::size_t(box->y + row) * std::size_t(target_.width()) +
-                std::size_t(box->x + j)] = coverage_[std::size_t(j)];
-    }
+    buildEdges(*box);
+    sweep(*box, rule, [&](int row, int x, int n, const float* cover, float constant) {
+        float* to = out.data() + std::size_t(box->y + row) * width + std::size_t(box->x + x);
+        if (cover)
+            std::copy(cover, cover + n, to);
+        else
+            std::fill(to, to + n, constant);
+    });
     return out;
 }
 

@@ -51,26 +51,42 @@ class ScanlineFiller {
                                 Qt::FillRule rule);
 
   private:
+    // A line of the outline in box coordinates, top to bottom, inside the box's columns.
     struct Edge {
-        double x0, y0, x1, y1;
+        double x0, y0, x1, y1, dxdy;
+        float winding;  // +1 drawn downwards, -1 upwards
+        int firstRow, endRow;
     };
     struct Box {
         int x, y, w, h;
     };
+    struct Line {
+        double x0, y0, x1, y1;
+    };
+    // Flattens the mapped path into lines_ and bounds it by the image.
     std::optional<Box> flatten(const QPainterPath& path, const QTransform& toDevice);
-    void accumulate(const Box& box);
-    void addLine(double x0, double y0, double x1, double y1, const Box& box);
-    void addRowPiece(int row, double xTop, double xBottom, double d, int w);
-    // The row's coverage (0 to 1) into coverage_ from its first touched pixel on, clearing the
-    // cells as they are read; returns the box's first and one past its last such pixel.
-    std::pair<int, int> rowCoverage(int row, const Box& box, Qt::FillRule rule);
-    // Paints pixels [x0, x1) of row y, `cover` holding their coverage.
-    void paintRow(int y, int x0, int x1, const float* cover, const ScanlinePaint& paint);
+    // lines_ as edges_ in box coordinates, sorted by first row.
+    void buildEdges(const Box& box);
+    void addEdge(double x0, double y0, double x1, double y1, const Box& box);
+    // Cells [first, last] of a row that a line's piece touched.
+    struct Touched {
+        int first, last;
+    };
+    // Calls `span(row, x, n, cover, constant)` for the runs of covered pixels of each row of
+    // the box, x from the box's left: where lines cross, `cover` points at their n coverages
+    // (0 to 1); between them, `cover` is null and all n pixels are covered `constant`.
+    template <typename SpanFn>
+    void sweep(const Box& box, Qt::FillRule rule, SpanFn&& span);
+    void addRowPiece(const Edge& e, int row, float* cells);
+    void paintSpan(int y, int x, int n, const float* cover, float constant,
+                   const ScanlinePaint& paint);
 
     QImage& target_;
+    std::vector<Line> lines_;
     std::vector<Edge> edges_;
-    std::vector<float> cells_;             // (w + 2) per row of the box, kept zero between fills
-    std::vector<int> rowFirst_, rowLast_;  // cells touched per row of the box
+    std::vector<const Edge*> active_;
+    std::vector<Touched> touched_;
+    std::vector<float> cells_;  // one row, w + 2 long, kept zero between rows
     std::vector<float> coverage_;
     std::vector<std::uint32_t> colors_;
 };
