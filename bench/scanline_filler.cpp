@@ -13,7 +13,7 @@ constexpr double kFlatness = 0.1;  // device pixels between a curve and its line
 constexpr int kMaxCurveLines = 4096;
 
 // Each 8-bit channel of a premultiplied pixel times a / 255, rounded; two channels per multiply.
-inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
+[[gnu::always_inline]] inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
     std::uint32_t rb = (x & 0xff00ffu) * a;
     rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
     std::uint32_t ag = ((x >> 8) & 0xff00ffu) * a;
@@ -24,7 +24,8 @@ inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
 // Source-over of premultiplied colours at coverages (0 to 1) onto `dst`; with no branches,
 // so that the compiler can run it on vectors.
 template <typename ColorAt>
-inline void blendRow(std::uint32_t* dst, const float* cover, int n, ColorAt colorAt) {
+[[gnu::always_inline]] inline void blendRow(std::uint32_t* dst, const float* cover, int n,
+                                            ColorAt colorAt) {
     for (int i = 0; i < n; ++i) {
         const std::uint32_t src = byteMul(colorAt(i), std::uint32_t(cover[i] * 255.0f + 0.5f));
         dst[i] = src + byteMul(dst[i], 255 - (src >> 24));
@@ -32,13 +33,14 @@ inline void blendRow(std::uint32_t* dst, const float* cover, int n, ColorAt colo
 }
 
 // A translucent premultiplied colour over n pixels.
-inline void blendConstant(std::uint32_t* dst, int n, std::uint32_t src) {
+[[gnu::always_inline]] inline void blendConstant(std::uint32_t* dst, int n, std::uint32_t src) {
     const std::uint32_t keep = 255 - (src >> 24);
     for (int i = 0; i < n; ++i) dst[i] = src + byteMul(dst[i], keep);
 }
 
 // n premultiplied colours over n pixels at one coverage c (0 to 255).
-inline void blendColors(std::uint32_t* dst, const std::uint32_t* colors, int n, std::uint32_t c) {
+[[gnu::always_inline]] inline void blendColors(std::uint32_t* dst, const std::uint32_t* colors,
+                                               int n, std::uint32_t c) {
     for (int i = 0; i < n; ++i) {
         const std::uint32_t src = c == 255 ? colors[i] : byteMul(colors[i], c);
         dst[i] = src + byteMul(dst[i], 255 - (src >> 24));
@@ -47,30 +49,101 @@ inline void blendColors(std::uint32_t* dst, const std::uint32_t* colors, int n, 
 
 // Ramp position t after the spread, as an index into the 256 colours.
 template <ScanlinePaint::Spread spread>
-inline int rampIndex(float t) {
+[[gnu::always_inline]] inline int rampIndex(float t) {
     if constexpr (spread == ScanlinePaint::Spread::Repeat) {
         t -= std::floor(t);
     } else if constexpr (spread == ScanlinePaint::Spread::Reflect) {
         t = std::fabs(t - 2.0f * std::floor(t * 0.5f));  // 0 to 2
         t = std::min(t, 2.0f - t);
     }
-    return int(std::min(1.0f, std::max(0.0f, t)) * 255.0f + 0.5f);
+    t = t > 0.0f ? t : 0.0f;
+    t = t < 1.0f ? t : 1.0f;
+    return int(t * 255.0f + 0.5f);
 }
 
 // The colours of n pixels along a row of a gradient into `out`; (u, v) is the first pixel's
 // centre in the gradient's unit space, (du, dv) the step from one pixel to the next.
 template <ScanlinePaint::Spread spread>
-void rampColors(const ScanlinePaint& paint, float u, float v, float du, float dv, int n,
-                std::uint32_t* out) {
-    const std::uint32_t* table = paint.table.data();
+[[gnu::always_inline]] inline void rampColors(const ScanlinePaint& paint, float u, float v,
+                                              float du, float dv, int n, std::uint32_t* out) {
+    // Indices first, then colours, so that each loop runs on vectors.
     if (paint.kind == ScanlinePaint::Kind::Linear) {
-        for (int i = 0; i < n; ++i) out[i] = table[rampIndex<spread>(u + du * float(i))];
+        for (int i = 0; i < n; ++i) out[i] = std::uint32_t(rampIndex<spread>(u + du * float(i)));
     } else {
         for (int i = 0; i < n; ++i) {
             const float x = u + du * float(i), y = v + dv * float(i);
-            out[i] = table[rampIndex<spread>(std::sqrt(x * x + y * y))];
+            out[i] = std::uint32_t(rampIndex<spread>(std::sqrt(x * x + y * y)));
         }
     }
+    const std::uint32_t* __restrict table = paint.table.data();
+    std::uint32_t* __restrict colors = out;
+    for (int i = 0; i < n; ++i) colors[i] = table[colors[i]];
+}
+
+// One run of a row: n pixels from dst on, the first at (x, y), their coverage at `cover` or
+// all `constant`; `colors` has room for n gradient colours.
+[[gnu::always_inline]] inline void paintSpan(std::uint32_t* dst, int x, int y, int n,
+                                             const float* cover, float constant,
+                                             const ScanlinePaint& paint, std::uint32_t* colors) {
+    const std::uint32_t c = std::uint32_t(constant * 255.0f + 0.5f);
+    if (paint.kind == ScanlinePaint::Kind::Solid) {
+        const std::uint32_t color = paint.color;
+        if (cover) {
+            blendRow(dst, cover, n, [color](int) { return color; });
+        } else {
+            const std::uint32_t src = byteMul(color, c);
+            if ((src >> 24) == 255)
+                std::fill(dst, dst + n, src);
+            else
+                blendConstant(dst, n, src);
+        }
+        return;
+    }
+    // The unit-space position of the first pixel's centre, and the step along the row.
+    const QTransform& m = paint.toGradient;
+    const float du = float(m.m11()), dv = float(m.m12());
+    const float u = float(m.m11() * (x + 0.5) + m.m21() * (y + 0.5) + m.dx());
+    const float v = float(m.m12() * (x + 0.5) + m.m22() * (y + 0.5) + m.dy());
+    switch (paint.spread) {
+        case ScanlinePaint::Spread::Pad:
+            rampColors<ScanlinePaint::Spread::Pad>(paint, u, v, du, dv, n, colors);
+            break;
+        case ScanlinePaint::Spread::Reflect:
+            rampColors<ScanlinePaint::Spread::Reflect>(paint, u, v, du, dv, n, colors);
+            break;
+        case ScanlinePaint::Spread::Repeat:
+            rampColors<ScanlinePaint::Spread::Repeat>(paint, u, v, du, dv, n, colors);
+            break;
+    }
+    if (cover)
+        blendRow(dst, cover, n, [colors](int i) { return colors[i]; });
+    else
+        blendColors(dst, colors, n, c);
+}
+
+// The same code built twice: for the processors of the x86-64 baseline and, picked at run
+// time as Qt picks its own drawing code, for those with AVX2.
+void paintSpanBaseline(std::uint32_t* dst, int x, int y, int n, const float* cover, float constant,
+                       const ScanlinePaint& paint, std::uint32_t* colors) {
+    paintSpan(dst, x, y, n, cover, constant, paint, colors);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2,fma")]] void paintSpanAvx2(std::uint32_t* dst, int x, int y, int n,
+                                               const float* cover, float constant,
+                                               const ScanlinePaint& paint, std::uint32_t* colors) {
+    paintSpan(dst, x, y, n, cover, constant, paint, colors);
+}
+#endif
+
+using PaintSpanFn = void (*)(std::uint32_t*, int, int, int, const float*, float,
+                             const ScanlinePaint&, std::uint32_t*);
+
+PaintSpanFn pickPaintSpan() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return paintSpanAvx2;
+#endif
+    return paintSpanBaseline;
 }
 
 // The 256 premultiplied colours of the stops, interpolated as premultiplied colours (as Qt's
@@ -340,53 +413,19 @@ void ScanlineFiller::sweep(const Box& box, Qt::FillRule rule, SpanFn&& span) {
     }
 }
 
-void ScanlineFiller::paintSpan(int y, int x, int n, const float* cover, float constant,
-                               const ScanlinePaint& paint) {
-    std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(target_.scanLine(y)) + x;
-    const std::uint32_t c = std::uint32_t(constant * 255.0f + 0.5f);
-    if (paint.kind == ScanlinePaint::Kind::Solid) {
-        const std::uint32_t color = paint.color;
-        if (cover) {
-            blendRow(dst, cover, n, [color](int) { return color; });
-        } else {
-            const std::uint32_t src = byteMul(color, c);
-            if ((src >> 24) == 255)
-                std::fill(dst, dst + n, src);
-            else
-                blendConstant(dst, n, src);
-        }
-        return;
-    }
-    if (colors_.size() < std::size_t(n)) colors_.resize(std::size_t(n));
-    std::uint32_t* colors = colors_.data();
-    // The unit-space position of the first pixel's centre, and the step along the row.
-    const QTransform& m = paint.toGradient;
-    const QPointF p = m.map(QPointF(x + 0.5, y + 0.5));
-    const float u = float(p.x()), v = float(p.y()), du = float(m.m11()), dv = float(m.m12());
-    switch (paint.spread) {
-        case ScanlinePaint::Spread::Pad:
-            rampColors<ScanlinePaint::Spread::Pad>(paint, u, v, du, dv, n, colors);
-            break;
-        case ScanlinePaint::Spread::Reflect:
-            rampColors<ScanlinePaint::Spread::Reflect>(paint, u, v, du, dv, n, colors);
-            break;
-        case ScanlinePaint::Spread::Repeat:
-            rampColors<ScanlinePaint::Spread::Repeat>(paint, u, v, du, dv, n, colors);
-            break;
-    }
-    if (cover)
-        blendRow(dst, cover, n, [colors](int i) { return colors[i]; });
-    else
-        blendColors(dst, colors, n, c);
-}
-
 void ScanlineFiller::fill(const QPainterPath& path, const QTransform& toDevice, Qt::FillRule rule,
                           const ScanlinePaint& paint) {
     const std::optional<Box> box = flatten(path, toDevice);
     if (!box) return;
     buildEdges(*box);
+    if (colors_.size() < std::size_t(box->w)) colors_.resize(std::size_t(box->w));
+    static const PaintSpanFn paintSpan = pickPaintSpan();
+    uchar* bits = target_.bits();
+    const qsizetype stride = target_.bytesPerLine();
     sweep(*box, rule, [&](int row, int x, int n, const float* cover, float constant) {
-        paintSpan(box->y + row, box->x + x, n, cover, constant, paint);
+        const int y = box->y + row;
+        auto* line = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+        paintSpan(line + box->x + x, box->x + x, y, n, cover, constant, paint, colors_.data());
     });
 }
 

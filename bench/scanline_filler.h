@@ -78,8 +78,6 @@ class ScanlineFiller {
     template <typename SpanFn>
     void sweep(const Box& box, Qt::FillRule rule, SpanFn&& span);
     void addRowPiece(const Edge& e, int row, float* cells);
-    void paintSpan(int y, int x, int n, const float* cover, float constant,
-                   const ScanlinePaint& paint);
 
     QImage& target_;
     std::vector<Line> lines_;
