@@ -4,6 +4,7 @@
 
 #include "swf/player/display_list.h"
 #include "swf/player/movie_clip.h"
+#include "swf/player/text_field.h"
 
 namespace swf {
 
@@ -220,6 +221,19 @@ void PlayerContext::runPhases() {
         }
     }
     runningScripts_ = false;
+    const std::vector<InstanceHandle> fields = std::move(imageFields_);
+    imageFields_.clear();
+    for (const InstanceHandle handle : fields)
+        if (DisplayObject* field = registry.find(handle); field && field->textField())
+            field->textField()->refreshImageSizes();
+}
+
+void PlayerContext::measureImagesAfterScripts(const DisplayObject& field) {
+    const InstanceHandle handle = field.handle();
+    if (imageFields_.size() >= 256 ||
+        std::find(imageFields_.begin(), imageFields_.end(), handle) != imageFields_.end())
+        return;
+    imageFields_.push_back(handle);
 }
 
 }  // namespace swf

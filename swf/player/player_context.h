@@ -123,6 +123,9 @@ struct PlayerContext {
     // Runs every phase's pending work in order until none is left or the step's budget is spent.
     void runPhases();
     void forgetInstance(const DisplayObject& instance);
+    // A text field whose images' clips got content in this step: it measures them again once
+    // the step's scripts have run, since those may add to what the clips show.
+    void measureImagesAfterScripts(const DisplayObject& field);
 
   private:
     enum class Kind : std::uint8_t {
@@ -156,6 +159,7 @@ struct PlayerContext {
     std::deque<Pending> inits_, loads_, enterFrames_, queued_;
     std::multimap<std::uint64_t, Pending> frameScripts_;  // by the clip's id: birth order
     bool runningScripts_ = false;
+    std::vector<InstanceHandle> imageFields_;  // measureImagesAfterScripts's, at most 256
     std::uint64_t bitmapWorkTick_ = ~std::uint64_t{0};
     std::uint64_t bitmapWorkUsed_ = 0;
     std::size_t workLeft_ = 0;

@@ -139,9 +139,16 @@ void TextField::showImages() {
     measureImages();
     ++version_;  // the images' own sizes take part in the layout
     placeImages();
+    if (owner_.context_ && !images_.empty()) owner_.context_->measureImagesAfterScripts(owner_);
 }
 
 void TextField::imageContentChanged() {
+    if (!imagesShown_) return;
+    refreshImageSizes();
+    if (owner_.context_) owner_.context_->measureImagesAfterScripts(owner_);
+}
+
+void TextField::refreshImageSizes() {
     if (!imagesShown_ || !measureImages()) return;
     changed();
     placeImages();
@@ -291,6 +298,13 @@ std::size_t TextField::replace(std::size_t begin, std::size_t end, std::u16strin
     }
     place();
     text_.replace(begin, end - begin, inserted);
+    // The images keep their places in the text: those after the range move with it, those in
+    // it go to its start, and text put in where an image stands comes after the image.
+    for (TextImage& image : images_) {
+        if (image.position <= begin) continue;
+        image.position =
+            image.position >= end ? image.position - (end - begin) + inserted.size() : begin;
+    }
     runs_ = std::move(out);
     mergeRuns();
     clampState();

@@ -129,6 +129,8 @@ class TextField {
     // What an image's clip shows has changed (a loaded picture or movie arrived in it): an
     // image without a size in its tag takes the new content's, and the text flows around it.
     void imageContentChanged();
+    // Measures the images' clips again (after the scripts of the step that filled them).
+    void refreshImageSizes();
     // Replaces [begin, end) (clamped) with plain text in the format at `begin` (the new-text
     // format for an empty field); returns where the new text ends.
     std::size_t replace(std::size_t begin, std::size_t end, std::u16string_view with);

@@ -1,10 +1,12 @@
 // Images in the HTML of text fields: each shows in a clip inside the field (found by
 // getImageReference), at the field's margin, and the text flows beside it. The fields show the
 // embedded font "Squares" (a 'W' is a square of 15.6 pixels at 20 pixels) in red; the symbol
-// "box" is a blue square of 20 pixels, "card" a clip holding a green 30 by 20 pixel shape.
+// "box" is a blue square of 20 pixels, "card" a clip holding a green 30 by 20 pixel shape,
+// "grower" a clip whose first frame's script attaches a box.
 
 #include <gtest/gtest.h>
 
+#include "as_compiler.h"
 #include "scripted_scene.h"
 #include "text_writer.h"
 
@@ -16,7 +18,8 @@ std::vector<Tag> fontAndBox() {
             rectShapeTag(7, 400, 400, Color{0, 0, 255}),
             rectShapeTag(8, 600, 400, Color{0, 255, 0}),
             spriteTag(9, {{placeTag(1, 8)}}),
-            {kExportAssets, assetList({{7, "box"}, {9, "card"}})}};
+            spriteTag(10, {{actionTag(compileActions("this.attachMovie('box', 'b', 1);"))}}),
+            {kExportAssets, assetList({{7, "box"}, {9, "card"}, {10, "grower"}})}};
 }
 
 // A field at 10,10 (150 by 60 pixels) in HTML, showing `html` after the image tag.
@@ -71,6 +74,10 @@ const ImageCase kImageCases[] = {
     {"ClipOfItsOwnSize",
      fieldWith("<img src=\"card\" id=\"pic\" hspace=\"0\" vspace=\"0\">"),
      {{38, 28, kGreen}, {50, 19, kRed}, {30, 19, kGreen}, {25, 38, kWhite}}},
+    // What the clip's own first frame's script puts in counts: the box, the W from 32.
+    {"ClipFilledByItsScript",
+     fieldWith("<img src=\"grower\" hspace=\"0\" vspace=\"0\">"),
+     {{20, 20, kBlue}, {39, 19, kRed}, {15, 40, kWhite}}},
     // Half its height given: half as wide too, the W from 27.
     {"ClipHalfHeight",
      fieldWith("<img src=\"card\" height=\"10\" hspace=\"0\" vspace=\"0\">"),
@@ -183,6 +190,20 @@ TEST(TextImages, HtmlTextReadBackKeepsTheImages) {
     const QImage image = scene.render();
     EXPECT_TRUE(near(at(image, 20, 20), kBlue));
     EXPECT_TRUE(near(at(image, 39, 19), kRed));
+}
+
+TEST(TextImages, EditsKeepTheImagesInTheirPlaces) {
+    ScriptedScene scene(
+        "_root.createTextField('t', 5, 10, 10, 150, 60); t.html = true;"
+        "t.htmlText = 'ab<img src=\"x.jpg\" width=\"1\" height=\"1\">cd';"
+        "function show() { var h = t.htmlText; var at = h.indexOf('<IMG');"
+        "  trace(h.substring(at - 2, at) + '|' + h.substr(h.indexOf('>', at) + 1, 2)); }"
+        "t.replaceText(0, 1, 'XYZ'); show();"  // before: the image moves on
+        "t.replaceText(4, 4, '!'); show();"    // at the image: the text comes after it
+        "t.replaceText(3, 6, ''); show();"     // across it: it stays at the cut
+        "t.replaceText(5, 5, '?'); show();",   // after it: it stays
+        200, 100, fontAndBox());
+    EXPECT_EQ(scene.traced(), "Zb|cd\nZb|!c\nYZ|d<\nYZ|d?\n");
 }
 
 TEST(TextImages, AMegabyteOfTagsIsBounded) {
