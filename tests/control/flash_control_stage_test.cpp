@@ -159,6 +159,7 @@ TEST_P(FlashControlFirstFrame, SeesTheControlsView) {
     advance(control, 50ms);
     EXPECT_EQ(traced(), GetParam().expected);
     // What the control shows stays its own: no script asked for another view.
+    EXPECT_EQ(control.player()->stageSettings().changes, 0u);
     EXPECT_EQ(control.settings().scaleMode, GetParam().scaleMode);
     EXPECT_EQ(control.settings().alignMode, GetParam().alignMode);
 }
