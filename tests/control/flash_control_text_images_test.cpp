@@ -1,11 +1,13 @@
 // Images of a text field's HTML that load from files, in a real movie control: a tag without
 // a size takes the size of the picture or movie that arrives, and the field lays its text out
 // again beside it. The field shows the embedded font "Squares" (a 'W' is a square of 15.6
-// pixels at 20 pixels) in red, at 10, 10 with the usual 2 pixel gutter.
+// pixels at 20 pixels) in red, at 10, 10 with the usual 2 pixel gutter. The images come from
+// files beside the movie, or from a real HTTP server on 127.0.0.1.
 
 #include "as_compiler.h"
 #include "control/flash_control.h"
 #include "control_fixture.h"
+#include "qt_http_test_server.h"
 #include "swf/player/movie_clip.h"
 #include "swf/player/player.h"
 #include "swf/player/text_field.h"
@@ -19,6 +21,7 @@
 namespace {
 
 using control::FlashControl;
+using host::testing::HttpRoute;
 using namespace swf::testing;
 using namespace std::chrono_literals;
 
@@ -78,6 +81,7 @@ struct LoadCase {
     QByteArray (*bytes)();
     double width, height;  // pixels the image shows at
     std::vector<Pixel> pixels;
+    bool overHttp = false;  // the movie and its image served by a real HTTP server, slowly
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) {
@@ -89,11 +93,20 @@ class FlashControlTextImages : public control::testing::ControlTest,
 
 TEST_P(FlashControlTextImages, TheTextFlowsBesideWhatArrives) {
     const LoadCase& c = GetParam();
-    write(c.file, c.bytes());
+    host::testing::QtHttpTestServer server;
     FlashControl control;
     useTestClock(control);
     control.resize(200, 100);
-    control.put(control::DispId::Movie, write("field.swf", fieldMovie(c.file)));
+    if (c.overHttp) {
+        server.serve("/field.swf",
+                     HttpRoute().withBody(control::testing::toByteArray(fieldMovie(c.file))));
+        server.serve(QByteArray("/") + c.file, HttpRoute().withBody(c.bytes()).inPieces(16, 30ms));
+        control.put(control::DispId::Movie, server.url("/field.swf").toString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control.player() != nullptr; }, 10000));
+    } else {
+        write(c.file, c.bytes());
+        control.put(control::DispId::Movie, write("field.swf", fieldMovie(c.file)));
+    }
     ASSERT_NE(control.player(), nullptr);
     swf::DisplayObject* field = control.player()->root().childByName("t", true);
     ASSERT_NE(field, nullptr);
@@ -136,6 +149,14 @@ const LoadCase kLoadCases[] = {
      30,
      20,
      {{20, 20, kGreen}, {40, 30, kGreen}, {50, 19, kRed}, {20, 36, kWhite}}},
+    // The picture arriving slowly from the web.
+    {"PictureOverHttp",
+     "pic.png",
+     [] { return pngBytes(40, 30, QColor(0, 0, 255)); },
+     40,
+     30,
+     {{20, 20, kBlue}, {50, 40, kBlue}, {60, 19, kRed}, {20, 46, kWhite}},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlashControlTextImages, ::testing::ValuesIn(kLoadCases),
