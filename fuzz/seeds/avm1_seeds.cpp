@@ -1,5 +1,6 @@
 #include "fuzz/seeds/avm1_seeds.h"
 
+#include "as_compiler.h"
 #include "avm1_assembler.h"
 
 namespace swf::fuzzing {
@@ -8,6 +9,7 @@ namespace {
 
 using swf::testing::assemble;
 using swf::testing::Bytes;
+using swf::testing::compileScript;
 
 // A fuzzer input: the version byte and the blocks, each with its length.
 Bytes input(int version, const std::vector<std::string>& sources) {
@@ -173,6 +175,80 @@ const char* kLoop = R"(
     if loop
 )";
 
+// How clips show their content, set by scripts and changed while they play: nine-slice grids,
+// scroll rectangles, backgrounds, and filters (a convolution, a displacement by a bitmap, a
+// blur) on the placed sprite and on a clip that attachMovie makes.
+const char* kEffects = R"(
+    var c = _root.attachMovie('clip', 'm', 5);
+    c._x = 100; c._xscale = 300; c._yscale = 40;
+    c.scale9Grid = new flash.geom.Rectangle(4, 4, 12, 12);
+    c.beginFill(0x00ff00, 50); c.moveTo(-10, -10); c.lineTo(60, -10); c.lineTo(60, 30);
+    c.endFill();
+    a.scrollRect = new flash.geom.Rectangle(5, 5, 10, 10);
+    a.opaqueBackground = 0x336699;
+    var map = new flash.display.BitmapData(16, 16, true, 0x80ff4000);
+    map.fillRect(new flash.geom.Rectangle(4, 4, 8, 8), 0xff00ffff);
+    c.filters = [new flash.filters.ConvolutionFilter(3, 3, [0, 1, 0, 1, -4, 1, 0, 1, 0], 1, 0),
+                 new flash.filters.DisplacementMapFilter(map, new flash.geom.Point(2, 2), 1, 2,
+                                                         20, -20, 'wrap', 0xff0000, 1),
+                 new flash.filters.BlurFilter(4, 4, 2)];
+    a.filters = [new flash.filters.DisplacementMapFilter(map, null, 4, 8, 9, 9, 'clamp')];
+    trace('effects ' + c.filters.length);
+)";
+
+// The effects changing every frame: the grid moves, the scroll rectangle slides, the kernel
+// grows, and a filter's map is disposed of while in use.
+const char* kEffectsChanging = R"(
+    var c = _root.m;
+    c._xscale = c._xscale * -2 + 1;
+    c.scale9Grid = new flash.geom.Rectangle(c._xscale % 7, 1, 50, 2);
+    a.scrollRect = new flash.geom.Rectangle(a.scrollRect.x + 3, 0, 20, -4);
+    var k = []; for (var i = 0; i < 49; i++) { k.push(i % 3 - 1); }
+    c.filters = [new flash.filters.ConvolutionFilter(7, 7, k, 0, 128, false, false, 0xff, 1)];
+    map.dispose();
+    a.filters = a.filters;
+    trace('changed');
+)";
+
+// HTML text with images of the exported clip and from addresses, text of both directions with
+// numbers and tabs, in fields that wrap, align and size themselves.
+const char* kHtmlText = R"(
+    _root.createTextField('t', 7, 10, 10, 120, 60);
+    t.html = true; t.multiline = true; t.wordWrap = true; t.border = true;
+    t.htmlText = '<p align="right">abc <img src="clip" id="pic" width="30" hspace="4">'
+               + 'שלום 123, עולם <b>bold</b>\tx</p><p>مرحبا ١٢٣ and <img src="x.png" '
+               + 'align="right" height="20"> more text (ok) שלום.</p><li>item</li>';
+    _root.createTextField('u', 8, 0, 80, 50, 20);
+    u.autoSize = 'right'; u.text = 'אבג abc 42 דהו';
+    trace('html ' + t.getImageReference('pic')._name + ' ' + u.length);
+)";
+
+// The fields changing: scrolled, restyled, made to show a password, their images replaced.
+const char* kHtmlTextChanging = R"(
+    t.scroll = t.maxscroll; t.hscroll = 5;
+    t.htmlText = t.htmlText + '<img src="clip">';
+    var f = new TextFormat(); f.align = 'center'; f.size = 30; t.setTextFormat(2, 9, f);
+    u.password = !u.password; u.wordWrap = true;
+    t.getImageReference('pic').removeMovieClip();
+    trace('html changed');
+)";
+
+// The stage and the menu: noScale with resize listeners that leave as they hear, a movie menu
+// with items, and the clipboard.
+const char* kStageAndMenu = R"(
+    Stage.scaleMode = 'noScale'; Stage.align = 'TL';
+    var l = {onResize: function() { Stage.removeListener(l); a.removeMovieClip();
+                                    trace('resized ' + Stage.width); }};
+    Stage.addListener(l);
+    var menu = new ContextMenu(function(o, m) { m.customItems.pop(); });
+    menu.hideBuiltInItems();
+    menu.customItems.push(new ContextMenuItem('One', function(o, i) { o.unloadMovie(); }));
+    menu.customItems.push(new ContextMenuItem('Two', null, true, false));
+    _root.menu = menu; a.menu = menu.copy();
+    System.setClipboard('copied ' + Stage.width);
+    trace('stage ' + Stage.scaleMode);
+)";
+
 // The function body block: its arguments, its this (the main timeline), a handler's ticks.
 const char* kFunctionBody = R"(
     push "arguments"
@@ -204,6 +280,9 @@ std::vector<std::pair<std::string, Bytes>> avm1SeedInputs() {
                             "push \"init\"\ntrace", kTimers})},
         {"swf4", input(5, {kSwf4})},
         {"function", input(7, {"", "", "", "", "", "", kFunctionBody})},
+        {"effects", input(8, {compileScript(kEffects), compileScript(kEffectsChanging)})},
+        {"html-text", input(8, {compileScript(kHtmlText), compileScript(kHtmlTextChanging)})},
+        {"stage-menu", input(8, {compileScript(kStageAndMenu)})},
     };
 }
 

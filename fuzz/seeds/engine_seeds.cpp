@@ -324,6 +324,37 @@ Bytes filtersMovie() {
     return m.build();
 }
 
+// How clips show their content as a movie sets it: a sprite with a nine-slice grid
+// (DefineScalingGrid) stretched and squeezed, and placed by PlaceObject3 with a background
+// colour and filters (a convolution, a blur).
+Bytes clipViewsMovie() {
+    MovieBuilder m = stage();
+    m.version(8);
+    m.tag(kDefineShape3, shape(1, box(0, 0, 800, 800, {Fill::solid({255, 0, 0, 255})}, {})));
+    m.tag(kDefineShape3, shape(2, box(200, 200, 600, 600, {Fill::solid({0, 0, 255, 255})}, {})));
+    const Tag sprite = spriteTag(3, {{placeTag(1, 1), placeTag(2, 2)}});
+    m.tag(sprite.code, sprite.body);
+    BitWriter grid;
+    grid.u16(3);
+    writeRect(grid, {200, 600, 200, 600});
+    m.tag(kDefineScalingGrid, grid.data());
+    FilterDesc convolution = filter(FilterDesc::Convolution);
+    convolution.columns = convolution.rows = 5;
+    std::uint16_t depth = 1;
+    for (const auto& [sx, sy] : std::vector<std::pair<double, double>>{{3, 0.5}, {0.2, 2}}) {
+        Place p = placed(depth, 3, 3);
+        p.matrix.scaleX = sx;
+        p.matrix.scaleY = sy;
+        p.matrix.translateX = depth * 900;
+        p.opaqueBackground = 0x33669980;
+        p.filterList = filterList({convolution, filter(FilterDesc::Blur, 3, 3, 2)});
+        m.tag(kPlaceObject3, placeObject(p));
+        ++depth;
+    }
+    m.showFrame();
+    return m.build();
+}
+
 FontSpec squareFont(std::uint16_t id) {
     FontSpec f;
     f.id = id;
@@ -456,6 +487,7 @@ std::vector<NamedInput> engineSeedMovies() {
             {"morphs", morphMovie()},
             {"sprites-masks", spritesMasksMovie()},
             {"filters-blends", filtersMovie()},
+            {"clip-views", clipViewsMovie()},
             {"text", textMovie()},
             {"buttons", buttonsMovie()},
             {"hostile", hostileMovie()}};

@@ -17,9 +17,15 @@ namespace {
 // fails early) would leave the fuzzer mutating dead input: each must trace what it traces.
 TEST(Avm1FuzzInputs, SeedsRunTheirScripts) {
     const std::map<std::string, std::vector<std::string>> expected = {
-        {"closures", {"6"}},        {"classes", {"7", "e", "f"}},
-        {"arrays-v6", {"1,2,3,b"}}, {"clips", {"init", "event", "in", "tick"}},
-        {"swf4", {"ell"}},          {"function", {"0", "body"}},
+        {"closures", {"6"}},
+        {"classes", {"7", "e", "f"}},
+        {"arrays-v6", {"1,2,3,b"}},
+        {"clips", {"init", "event", "in", "tick"}},
+        {"swf4", {"ell"}},
+        {"function", {"0", "body"}},
+        {"effects", {"effects 3", "changed"}},
+        {"html-text", {"html pic 14", "html changed"}},
+        {"stage-menu", {"stage noScale"}},
     };
     const auto seeds = fuzzing::avm1SeedInputs();
     ASSERT_EQ(seeds.size(), expected.size());
