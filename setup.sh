@@ -70,7 +70,10 @@ fuzz() {
     # are low enough that an input costing seconds or a gigabyte counts as a finding too, not
     # only a crash (the sanitizers make a run two to three times slower and bigger).
     mkdir -p build-fuzz/findings
-    if ! "$fuzzer" -seed="$seed" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 -max_len=65536 \
+    # The script fuzzers mutate with the names their scripts use.
+    local dict=()
+    case $name in avm1_fuzzer | scene_fuzzer) dict=(-dict=fuzz/avm1.dict) ;; esac
+    if ! "$fuzzer" "${dict[@]}" -seed="$seed" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 -max_len=65536 \
       -artifact_prefix=build-fuzz/findings/"$name"- "$corpus" fuzz/regressions/"${name%_fuzzer}" \
       >build-fuzz/"$name".log 2>&1; then
       grep -v '^#[0-9]' build-fuzz/"$name".log | tail -n 80
