@@ -3,9 +3,10 @@
 // The HTML of text fields, as the classic player reads and writes it: p (align, class), br,
 // b, i, u, font (face, size, color, letterSpacing, kerning), a (href, target), li, span
 // (class), textformat (leftMargin, rightMargin, indent, blockIndent, leading, tabStops), img
-// (src, id, width, height, align, hspace, vspace: it takes no place in the text) and the
-// entities. Broken markup never fails: unknown tags are skipped, stray
-// closing tags ignored, an unterminated tag reads as text, nesting and output are bounded.
+// (src, id, width, height, align, hspace, vspace: it takes no place in the text, and is written
+// back as an IMG where it stood) and the entities. Broken markup never fails: unknown tags are
+// skipped, stray closing tags ignored, an unterminated tag reads as text, nesting and output are
+// bounded.
 
 #include <string>
 #include <string_view>
