@@ -109,6 +109,24 @@ struct DamageTracker::Walk {
         bool unbounded = false;
     };
 
+    // Half the widest stroke of what a nine-sliced clip warps (its drawing and the shapes
+    // placed in it, each with its own scale), in the clip's parent's twips.
+    double slicedHalfLine(const DisplayObject& clip, const Drawing* drawing) {
+        double half = 0;
+        if (drawing)
+            for (const StyleTable& t : drawing->shape().styles)
+                for (const LineStyle& l : t.lines) half = std::max(half, l.width / 2.0);
+        if (const DisplayList* children = clip.children()) {
+            for (const DisplayObject& c : *children) {
+                if (!c.definition) continue;
+                const DrawnExtent e = tracker.extents_.of(*c.definition);
+                if (e.kind == DrawnExtent::Kind::Own)
+                    half = std::max(half, e.scaledHalfLine * stretchOf(c.matrix));
+            }
+        }
+        return half;
+    }
+
     void hurt(const Seen& s) {
         if (s.unbounded) everything = true;
         if (!s.reach.empty) damaged.push_back(s.reach);
@@ -175,6 +193,9 @@ struct DamageTracker::Walk {
                         whole->unite(
                             look.list(*children, o.id, stage, twips, pixels, nesting + 1).reach);
                     }
+                    // Strokes there keep the width the clip's parent gives them, reaching that
+                    // far past their edges however far the clip's scale shrinks the rest.
+                    *whole = whole->grown(slicedHalfLine(o, drawing) * parentStage.stretch());
                 }
                 if (children)
                     out = list(*children, o.id, inner, twips, pixels, nesting + 1,

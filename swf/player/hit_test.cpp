@@ -6,6 +6,7 @@
 
 #include "swf/player/movie_clip.h"
 #include "swf/player/player_context.h"
+#include "swf/player/slice_warp.h"
 #include "swf/player/text_field.h"
 
 namespace swf {
@@ -125,6 +126,11 @@ bool HitTester::hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly, b
                 }))
                 return false;
         }
+        // A shape in a nine-sliced clip is hit where the clip's warp draws it.
+        if (i == 0 && isSliced(node) && node.parent()) {
+            if (const std::optional<SliceWarp> warp = SliceWarp::of(*node.parent()))
+                return hitsSliced(node, p, *warp, fillsOnly);
+        }
         const auto inside = inverseMap(node.matrix, p);
         if (!inside) return false;
         p = *inside;
@@ -137,12 +143,17 @@ bool HitTester::hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly, b
     return hitsObject(o, p, fillsOnly, 0);
 }
 
-bool HitTester::hitsList(const DisplayList& list, HitPoint p, bool fillsOnly, int nesting) {
+bool HitTester::hitsList(const DisplayList& list, HitPoint p, bool fillsOnly, int nesting,
+                         const SliceWarp* slice) {
     ListMasks masks(list, budget_);
     for (const DisplayObject& child : list) {
         if (child.clipDepth > 0 || !child.visible) continue;
-        const auto local = inverseMap(child.matrix, p);
-        if (!local || !hitsObject(child, *local, fillsOnly, nesting + 1)) continue;
+        if (slice && isSliced(child)) {
+            if (!hitsSliced(child, p, *slice, fillsOnly)) continue;
+        } else {
+            const auto local = inverseMap(child.matrix, p);
+            if (!local || !hitsObject(child, *local, fillsOnly, nesting + 1)) continue;
+        }
         if (masks.any() && !masks.shows(child, [&](const DisplayObject& m) {
                 const auto inMask = inverseMap(m.matrix, p);
                 return inMask && hitsObject(m, *inMask, true, nesting + 1);
@@ -174,19 +185,48 @@ bool HitTester::hitsObject(const DisplayObject& o, HitPoint local, bool fillsOnl
     if (const DisplayList* children = o.children()) {
         const auto content = intoContent(o, local);
         if (!content) return false;
+        const std::optional<SliceWarp> slice = SliceWarp::of(o);
+        const SliceWarp* warp = slice ? &*slice : nullptr;
         // What scripts drew lies under the children.
-        return hitsList(*children, *content, fillsOnly, nesting) ||
-               hitsDrawing(o, *content, options);
+        return hitsList(*children, *content, fillsOnly, nesting, warp) ||
+               hitsDrawing(o, *content, options, warp);
     }
     scope_ = o.parent() ? o.parent()->clip() : nullptr;
     return hitsCharacter(o.characterId, local, nesting);
 }
 
-bool HitTester::hitsDrawing(const DisplayObject& o, HitPoint local,
-                            const ShapeHitOptions& options) {
+bool HitTester::hitsDrawing(const DisplayObject& o, HitPoint local, ShapeHitOptions options,
+                            const SliceWarp* slice) {
     const Drawing* drawing = o.drawing();
-    return drawing && !drawing->empty() &&
-           shapeContains(drawing->shape(), drawing->bounds(), local, options, budget_);
+    if (!drawing || drawing->empty()) return false;
+    if (slice) {
+        options.slice = slice;
+        local = {local.x * slice->scaleX(), local.y * slice->scaleY()};
+    }
+    return shapeContains(drawing->shape(), drawing->bounds(), local, options, budget_);
+}
+
+bool HitTester::isSliced(const DisplayObject& o) {
+    const Definition* d = o.definition;
+    return d && (std::holds_alternative<ShapeDefinition>(*d) ||
+                 std::holds_alternative<MorphShapeDefinition>(*d));
+}
+
+bool HitTester::hitsSliced(const DisplayObject& o, HitPoint p, const SliceWarp& slice,
+                           bool fillsOnly) {
+    ShapeHitOptions options;
+    options.strokes = !fillsOnly;
+    options.minStrokeWidth = kMinStrokeTwips;
+    options.slice = &slice;
+    options.placed = o.matrix;
+    // Strokes keep the width they have in the clip unscaled (the shape's own scale applies).
+    options.strokeScale = stretchOf(o.matrix);
+    const HitPoint at{p.x * slice.scaleX(), p.y * slice.scaleY()};
+    if (const auto* shape = o.as<ShapeDefinition>())
+        return shapeContains(*shape, at, options, budget_);
+    if (const auto* morph = o.as<MorphShapeDefinition>())
+        return morphContains(*morph, o.ratio, at, options, budget_);
+    return false;
 }
 
 bool HitTester::hitsButtonArea(const ButtonDefinition& button, HitPoint local, int nesting) {
@@ -249,7 +289,7 @@ bool HitTester::takes(const DisplayObject& o, HitPoint local, HitPoint stage, co
 }
 
 DisplayObject* HitTester::topmostIn(const DisplayList& list, HitPoint p, HitPoint stage,
-                                    const Active& active, int nesting) {
+                                    const Active& active, int nesting, const SliceWarp* slice) {
     if (nesting > kMaxHitNesting || list.empty()) return nullptr;
     ListMasks masks(list, budget_);
     for (auto it = list.end(); it != list.begin();) {
@@ -259,15 +299,19 @@ DisplayObject* HitTester::topmostIn(const DisplayList& list, HitPoint p, HitPoin
         if (!local) continue;
         DisplayObject* found = nullptr;
         if (active.takesPointer(child)) {
-            if (takes(child, *local, stage, active, nesting + 1))
-                found = const_cast<DisplayObject*>(&child);
+            const bool hit = slice && isSliced(child)
+                                 ? hitsSliced(child, p, *slice, false)
+                                 : takes(child, *local, stage, active, nesting + 1);
+            if (hit) found = const_cast<DisplayObject*>(&child);
         } else if (const DisplayList* children = child.children(); children && !child.isButton()) {
             if (const auto content = intoContent(child, *local)) {
-                found = topmostIn(*children, *content, stage, active, nesting + 1);
+                const std::optional<SliceWarp> inner = SliceWarp::of(child);
+                const SliceWarp* warp = inner ? &*inner : nullptr;
+                found = topmostIn(*children, *content, stage, active, nesting + 1, warp);
                 if (!found && active.drawings) {
                     ShapeHitOptions options;
                     options.minStrokeWidth = kMinStrokeTwips;
-                    if (hitsDrawing(child, *content, options))
+                    if (hitsDrawing(child, *content, options, warp))
                         found = const_cast<DisplayObject*>(&child);
                 }
             }

@@ -61,12 +61,19 @@ class HitTester {
 
   private:
     bool hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly, bool shownOnly);
-    bool hitsList(const DisplayList& list, HitPoint p, bool fillsOnly, int nesting);
+    // `slice`: the warp of the nine-sliced clip whose list this is, for the shapes in it.
+    bool hitsList(const DisplayList& list, HitPoint p, bool fillsOnly, int nesting,
+                  const SliceWarp* slice = nullptr);
     bool hitsObject(const DisplayObject& o, HitPoint local, bool fillsOnly, int nesting);
+    // A shape placed in a nine-sliced clip, as it is drawn there; `p` in the clip's content
+    // twips. False for anything else.
+    bool hitsSliced(const DisplayObject& o, HitPoint p, const SliceWarp& slice, bool fillsOnly);
+    static bool isSliced(const DisplayObject& o);
     bool hitsCharacter(std::uint16_t id, HitPoint local, int nesting);
-    bool hitsDrawing(const DisplayObject& o, HitPoint local, const ShapeHitOptions& options);
+    bool hitsDrawing(const DisplayObject& o, HitPoint local, ShapeHitOptions options,
+                     const SliceWarp* slice = nullptr);
     DisplayObject* topmostIn(const DisplayList& list, HitPoint p, HitPoint stage,
-                             const Active& active, int nesting);
+                             const Active& active, int nesting, const SliceWarp* slice = nullptr);
     bool takes(const DisplayObject& o, HitPoint local, HitPoint stage, const Active& active,
                int nesting);
 

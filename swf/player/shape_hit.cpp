@@ -204,9 +204,36 @@ double widestLine(const Shape& shape) {
     return widest;
 }
 
-bool nearBounds(const Rect& r, HitPoint p, double margin) {
-    return p.x >= r.xMin - margin && p.x <= r.xMax + margin && p.y >= r.yMin - margin &&
-           p.y <= r.yMax + margin;
+// A point of a shape where a nine-sliced clip draws it (see ShapeHitOptions::slice).
+HitPoint sliced(const SliceWarp& warp, double x, double y) {
+    return {warp.mapX(x) * warp.scaleX(), warp.mapY(y) * warp.scaleY()};
+}
+
+HitPoint warped(const ShapeHitOptions& o, double x, double y) {
+    const Matrix& m = o.placed;
+    return sliced(*o.slice, m.scaleX * x + m.rotateSkew1 * y + m.translateX,
+                  m.rotateSkew0 * x + m.scaleY * y + m.translateY);
+}
+
+Edge warped(const ShapeHitOptions& o, Edge e) {
+    const HitPoint a = warped(o, e.x0, e.y0), b = warped(o, e.x1, e.y1);
+    // A line stays straight between its warped ends, as the renderer draws it.
+    const HitPoint c = e.curve ? warped(o, e.cx, e.cy) : HitPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    e.x0 = a.x, e.y0 = a.y, e.cx = c.x, e.cy = c.y, e.x1 = b.x, e.y1 = b.y;
+    return e;
+}
+
+bool nearBounds(const Rect& r, HitPoint p, double margin, const ShapeHitOptions& options) {
+    double x0 = r.xMin, y0 = r.yMin, x1 = r.xMax, y1 = r.yMax;
+    if (options.slice) {
+        // The warp keeps each axis in order, so the box's image is the box of its corners'.
+        Box placed = Box::of(r).mapped(options.placed);
+        if (placed.empty) return false;
+        const HitPoint lo = sliced(*options.slice, placed.x0, placed.y0);
+        const HitPoint hi = sliced(*options.slice, placed.x1, placed.y1);
+        x0 = lo.x, y0 = lo.y, x1 = hi.x, y1 = hi.y;
+    }
+    return p.x >= x0 - margin && p.x <= x1 + margin && p.y >= y0 - margin && p.y <= y1 + margin;
 }
 
 template <class Edges>
@@ -214,8 +241,9 @@ bool edgesContain(Edges&& forEach, std::size_t fillSlots, HitPoint p,
                   const ShapeHitOptions& options) {
     Crossings crossings(p, fillSlots);
     bool stroked = false;
-    forEach([&](const Edge& e) {
+    forEach([&](const Edge& original) {
         if (stroked) return;
+        const Edge e = options.slice ? warped(options, original) : original;
         if (options.strokes && onStroke(e, p, options)) {
             stroked = true;
             return;
@@ -236,7 +264,7 @@ bool shapeContains(const Shape& shape, const Rect& bounds, HitPoint p,
     const double margin =
         options.strokes ? std::max(widestLine(shape) * options.strokeScale, options.minStrokeWidth)
                         : 0;
-    if (!nearBounds(bounds, p, margin)) return false;
+    if (!nearBounds(bounds, p, margin, options)) return false;
     if (!budget.spend(shape.records.size())) return contains(bounds, p);
     const FillSlots slots(shape.styles);
     auto lineWidth = [&](std::size_t table, std::uint16_t index) {
@@ -265,8 +293,9 @@ bool morphContains(const MorphShapeDefinition& morph, std::uint16_t ratio, HitPo
     double widest = 0;
     for (const MorphLineStyle& l : morph.lines)
         widest = std::max(widest, lerp(l.start.width, l.end.width, t));
-    const double margin = options.strokes ? std::max(widest, options.minStrokeWidth) : 0;
-    if (!nearBounds(bounds, p, margin)) return false;
+    const double margin =
+        options.strokes ? std::max(widest * options.strokeScale, options.minStrokeWidth) : 0;
+    if (!nearBounds(bounds, p, margin, options)) return false;
     if (!budget.spend(morph.startEdges.records.size() + morph.endEdges.records.size()))
         return contains(bounds, p);
 

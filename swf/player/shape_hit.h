@@ -10,6 +10,7 @@
 
 #include "swf/format/definitions.h"
 #include "swf/format/shape.h"
+#include "swf/player/slice_warp.h"
 
 namespace swf {
 
@@ -42,6 +43,12 @@ struct ShapeHitOptions {
     double minStrokeWidth = 0;  // twips: hairlines and thin strokes are at least this wide
     // Stroke widths are multiplied by this (a morph between its two ends interpolates them).
     double strokeScale = 1;
+    // A shape drawn in a nine-sliced clip: its edges are taken through `placed` (its matrix in
+    // the clip), the clip's warp and then the clip's scales, and the point is given in that
+    // last space (the clip's twips times its scales), where strokes keep the width they have
+    // unscaled.
+    const SliceWarp* slice = nullptr;
+    Matrix placed;
 };
 
 bool contains(const Rect& r, HitPoint p);

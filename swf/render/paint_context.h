@@ -23,6 +23,9 @@ struct PaintContext {
     Quality quality = Quality::High;
     ColorTransform colorTransform;
     double stageScale = 1.0 / 20;  // device pixels per stage twip
+    // Shapes in a nine-sliced clip: device pixels per twip of a stroke's width, which does not
+    // grow or shrink with the clip's scale; 0 elsewhere (widths follow the painter's transform).
+    double lineScale = 0;
 };
 
 inline bool antialiased(Quality q) {

@@ -135,14 +135,17 @@ bool scalesEvenly(const QTransform& t) {
 
 // The prepared pen unless the device scale or the colour transform asks for another.
 QPen penFor(const PreparedItem& item, const QBrush& brush, bool tinted, const QTransform& device,
-            double stageScale) {
+            const PaintContext& context) {
     const LineStyle& l = item.line;
     // Strokes never get thinner than a pixel, however far the movie zooms out, and hairlines
     // (width 0) stay one pixel at any zoom.
     // The scale modes: "none" keeps the movie's width, "horizontal" (no horizontal scaling)
-    // follows only the vertical scale and "vertical" only the horizontal one.
+    // follows only the vertical scale and "vertical" only the horizontal one. In a nine-sliced
+    // clip the pen's width (its shape's own scale taken in) is measured by the line scale.
     const bool noScale = l.noHScale || l.noVScale;
-    const double pixels = l.noHScale && l.noVScale ? l.width * stageScale
+    const bool sliced = context.lineScale > 0 && !(l.noHScale && l.noVScale);
+    const double pixels = l.noHScale && l.noVScale ? l.width * context.stageScale
+                          : sliced                 ? item.pen.widthF() * context.lineScale
                           : l.noHScale ? l.width * std::hypot(device.m21(), device.m22())
                           : l.noVScale ? l.width * std::hypot(device.m11(), device.m12())
                                        : l.width * std::sqrt(std::abs(device.determinant()));
@@ -150,12 +153,12 @@ QPen penFor(const PreparedItem& item, const QBrush& brush, bool tinted, const QT
     // A stretched or skewed object keeps strokes of one width all round, as the scaled pen of
     // the painter would not.
     const bool uneven = !scalesEvenly(device);
-    if (!thin && !noScale && !uneven && !tinted) return item.pen;
+    if (!thin && !noScale && !uneven && !tinted && !sliced) return item.pen;
     QPen pen = tinted ? scalingPen(l, brush) : item.pen;
     if (thin) {
         pen.setWidthF(1.0);
         pen.setCosmetic(true);
-    } else if (noScale || uneven) {
+    } else if (noScale || uneven || sliced) {
         pen.setWidthF(pixels);
         pen.setCosmetic(true);
     }
@@ -257,12 +260,13 @@ QBrush brushFor(const PreparedFill& fill, const ColorTransform& cx, double* opac
     if (fill.hasTinted && fill.tintedFor == cx) return fill.tinted;
     QBrush tinted;
     if (fill.style.type == FillType::LinearGradient ||
-        fill.style.type == FillType::RadialGradient || fill.style.type == FillType::FocalGradient) {
+        fill.style.type == FillType::RadialGradient || fill.style.type == FillType::FocalGradient)
         tinted = makeGradientBrush(gradientSpec(fill.style), &cx);
-    } else {
+    else
         tinted = QBrush(cx.apply(fill.brush.textureImage()));
-        tinted.setTransform(fill.brush.transform());
-    }
+    // The brush's own placement, which is the style's matrix unless the shape was moved into
+    // another's coordinates (a nine-sliced clip's).
+    tinted.setTransform(fill.brush.transform());
     fill.tinted = tinted;
     fill.tintedFor = cx;
     fill.hasTinted = true;
@@ -376,8 +380,7 @@ void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContex
             painter.setRenderHint(QPainter::SmoothPixmapTransform, item.fill.smooth && smoothing);
         if (opacity != 1.0) painter.setOpacity(baseOpacity * opacity);
         if (item.stroke) {
-            const QPen pen =
-                penFor(item, brush, tinted, painter.worldTransform(), context.stageScale);
+            const QPen pen = penFor(item, brush, tinted, painter.worldTransform(), context);
             if (item.line.pixelHinting)
                 strokeHinted(painter, item.path, pen);
             else if (item.line.startCap != item.line.endCap)

@@ -54,6 +54,8 @@ struct DrawState {
     const NineSlice* listSlice = nullptr;
     const NineSlice* slice = nullptr;
     QTransform sliceMatrix;
+    // Device pixels per twip of the sliced clip's parent, which measures strokes there.
+    double listLineScale = 0, lineScale = 0;
 };
 
 }  // namespace
@@ -103,7 +105,7 @@ struct Renderer::Impl {
     }
 
     PaintContext paintContext(const DrawState& s) const {
-        return {quality, s.colorTransform, stageScale};
+        return {quality, s.colorTransform, stageScale, s.slice ? s.lineScale : 0};
     }
 
     DrawState childState(const DisplayObject& o, const DrawState& parent) const {
@@ -115,6 +117,7 @@ struct Renderer::Impl {
         s.nesting = parent.nesting + 1;
         s.slice = parent.listSlice;
         s.sliceMatrix = parent.matrix;
+        s.lineScale = parent.listLineScale;
         return s;
     }
 
@@ -366,11 +369,14 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
                std::holds_alternative<ButtonDefinition>(*d)) {
         if (!afford(o, kObjectCost)) return;
         std::optional<NineSlice> slice;
-        if (const std::optional<Rect>& grid = o.scale9Grid()) {
-            const Rect& g = *grid;
-            slice.emplace(localBounds(o, parts->cache),
-                          QRectF(g.xMin, g.yMin, g.width(), g.height()), o.xScale(), o.yScale());
-        }
+        if (const std::optional<SliceWarp> warp = SliceWarp::of(o)) slice.emplace(*warp);
+        // Strokes in the clip keep the width its parent gives them: its scale taken out of
+        // the device's (never zero, which would leave them to the painter's transform).
+        const double clipArea = std::abs(toQTransform(o.matrix).determinant());
+        const double sliceLineScale =
+            slice && clipArea > 0
+                ? std::max(1e-9, std::sqrt(std::abs(own.matrix.determinant()) / clipArea))
+                : 0;
         // scrollRect: the content moved so the rectangle's corner is at the clip's origin,
         // and cut to the rectangle.
         DrawState inside = own;
@@ -396,14 +402,18 @@ void Renderer::Impl::drawContent(QPainter& painter, const DisplayObject& o, cons
         if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty()) {
             painter.setWorldTransform(inside.matrix);
             const PreparedShape& shape = parts->drawings.shape(o, *drawing);
-            if (slice)
-                paintShape(painter, slice->map(shape, QTransform()), paintContext(own));
-            else
+            if (slice) {
+                PaintContext context = paintContext(own);
+                context.lineScale = sliceLineScale;
+                paintShape(painter, slice->map(shape, QTransform()), context);
+            } else {
                 paintShape(painter, shape, paintContext(own));
+            }
         }
         if (const DisplayList* children = o.children()) {
             EnterMovie movie(*this, o);
             inside.listSlice = slice ? &*slice : nullptr;
+            inside.listLineScale = sliceLineScale;
             drawList(painter, *children, inside);
         }
         if (cut) painter.restore();

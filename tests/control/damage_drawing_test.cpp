@@ -305,17 +305,20 @@ TEST(DamageDrawing, EveryFrameDrawnWhereItChangedEqualsTheWholeFrameDrawnAfresh)
 }
 
 // A nine-sliced sprite whose child moves inside it, stretched now and then: the child shows
-// elsewhere than its matrix alone puts it.
+// elsewhere than its matrix alone puts it. An outlined square in its corner keeps its thick
+// stroke's width when the sprite shrinks to less than its corners.
 Bytes slicedMovie() {
     MovieBuilder movie;
     movie.stage({0, 400 * kPx, 0, 300 * kPx}).background(240, 240, 225);
     std::vector<Tag> first;
     first.push_back(solidRect(108, 20, 20, {255, 255, 255, 255}));
     first.push_back(solidRect(112, 40, 40, {120, 40, 160, 255}));
+    first.push_back(roundSquare(114, 8, {250, 200, 0, 255}, {0, 120, 0, 255}, 200));
     std::vector<std::vector<Tag>> sliced;
     for (int f = 0; f < 4; ++f) {
         std::vector<Tag> tags;
         if (f == 0) tags.push_back(placeTag(1, 112));
+        if (f == 0) tags.push_back(place(3, 114, kPx, kPx, -1));
         tags.push_back(f == 0 ? place(2, 108, 10 * kPx, 10 * kPx, -1)
                               : moveTag(2, (10 + f * 5) * kPx, (10 + f * 3) * kPx));
         sliced.push_back(tags);
@@ -330,6 +333,7 @@ Bytes slicedMovie() {
     for (int f = 1; f < 8; ++f) {
         std::vector<Tag> tags;
         if (f % 4 == 0) tags.push_back(stretch(97, 40 * kPx, 30 * kPx, 2.5 - f * 0.2, 3));
+        if (f == 6) tags.push_back(stretch(97, 250 * kPx, 200 * kPx, 0.1, 0.08));
         addFrame(movie, tags);
     }
     return movie.build();
