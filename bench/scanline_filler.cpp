@@ -5,6 +5,10 @@
 #include <climits>
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace bench {
 
 namespace {
@@ -63,7 +67,20 @@ template <ScanlinePaint::Spread spread>
 
 // The colours of n pixels along a row of a gradient into `out`; (u, v) is the first pixel's
 // centre in the gradient's unit space, (du, dv) the step from one pixel to the next.
-template <ScanlinePaint::Spread spread>
+#if defined(__x86_64__)
+// The table's colours at n indices, in place, eight at a time.
+[[gnu::target("avx2")]] void gatherAvx2(const std::uint32_t* table, std::uint32_t* at, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i),
+                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 4));
+    }
+    for (; i < n; ++i) at[i] = table[at[i]];
+}
+#endif
+
+template <ScanlinePaint::Spread spread, bool avx2>
 [[gnu::always_inline]] inline void rampColors(const ScanlinePaint& paint, float u, float v,
                                               float du, float dv, int n, std::uint32_t* out) {
     // Indices first, then colours, so that each loop runs on vectors.
@@ -75,13 +92,19 @@ template <ScanlinePaint::Spread spread>
             out[i] = std::uint32_t(rampIndex<spread>(std::sqrt(x * x + y * y)));
         }
     }
-    const std::uint32_t* __restrict table = paint.table.data();
-    std::uint32_t* __restrict colors = out;
-    for (int i = 0; i < n; ++i) colors[i] = table[colors[i]];
+    const std::uint32_t* table = paint.table.data();
+#if defined(__x86_64__)
+    if constexpr (avx2) {
+        gatherAvx2(table, out, n);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) out[i] = table[out[i]];
 }
 
 // One run of a row: n pixels from dst on, the first at (x, y), their coverage at `cover` or
 // all `constant`; `colors` has room for n gradient colours.
+template <bool avx2>
 [[gnu::always_inline]] inline void paintSpan(std::uint32_t* dst, int x, int y, int n,
                                              const float* cover, float constant,
                                              const ScanlinePaint& paint, std::uint32_t* colors) {
@@ -106,13 +129,13 @@ template <ScanlinePaint::Spread spread>
     const float v = float(m.m12() * (x + 0.5) + m.m22() * (y + 0.5) + m.dy());
     switch (paint.spread) {
         case ScanlinePaint::Spread::Pad:
-            rampColors<ScanlinePaint::Spread::Pad>(paint, u, v, du, dv, n, colors);
+            rampColors<ScanlinePaint::Spread::Pad, avx2>(paint, u, v, du, dv, n, colors);
             break;
         case ScanlinePaint::Spread::Reflect:
-            rampColors<ScanlinePaint::Spread::Reflect>(paint, u, v, du, dv, n, colors);
+            rampColors<ScanlinePaint::Spread::Reflect, avx2>(paint, u, v, du, dv, n, colors);
             break;
         case ScanlinePaint::Spread::Repeat:
-            rampColors<ScanlinePaint::Spread::Repeat>(paint, u, v, du, dv, n, colors);
+            rampColors<ScanlinePaint::Spread::Repeat, avx2>(paint, u, v, du, dv, n, colors);
             break;
     }
     if (cover)
@@ -125,14 +148,14 @@ template <ScanlinePaint::Spread spread>
 // time as Qt picks its own drawing code, for those with AVX2.
 void paintSpanBaseline(std::uint32_t* dst, int x, int y, int n, const float* cover, float constant,
                        const ScanlinePaint& paint, std::uint32_t* colors) {
-    paintSpan(dst, x, y, n, cover, constant, paint, colors);
+    paintSpan<false>(dst, x, y, n, cover, constant, paint, colors);
 }
 
 #if defined(__x86_64__)
 [[gnu::target("avx2,fma")]] void paintSpanAvx2(std::uint32_t* dst, int x, int y, int n,
                                                const float* cover, float constant,
                                                const ScanlinePaint& paint, std::uint32_t* colors) {
-    paintSpan(dst, x, y, n, cover, constant, paint, colors);
+    paintSpan<true>(dst, x, y, n, cover, constant, paint, colors);
 }
 #endif
 
@@ -248,9 +271,15 @@ std::optional<ScanlineFiller::Box> ScanlineFiller::flatten(const QPainterPath& p
         at = p;
         extend(p);
     };
+    // An affine transform is applied here rather than through map(), which asks its kind on
+    // every point.
+    const bool affine = toDevice.isAffine();
+    const double m11 = toDevice.m11(), m12 = toDevice.m12(), m21 = toDevice.m21(),
+                 m22 = toDevice.m22(), dx = toDevice.dx(), dy = toDevice.dy();
     auto point = [&](int i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        const QPointF p = toDevice.map(QPointF(e.x, e.y));
+        const QPainterPath::Element& e = path.elementAt(i);
+        const QPointF p = affine ? QPointF(m11 * e.x + m21 * e.y + dx, m12 * e.x + m22 * e.y + dy)
+                                 : toDevice.map(QPointF(e.x, e.y));
         finite = finite && std::isfinite(p.x()) && std::isfinite(p.y());
         return p;
     };
