@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "swf/player/html_entities.h"
+
 namespace swf {
 
 namespace {
@@ -24,11 +26,14 @@ bool isSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
+constexpr std::size_t kMaxAttributes = 32;  // a tag's later attributes are read but dropped
+
 struct Tag {
     std::string name;  // lower case, without '/'
     bool closing = false;
     bool selfClosing = false;
-    std::vector<std::pair<std::string, std::string>> attributes;  // names lower case
+    // Names lower case, values with their entities decoded.
+    std::vector<std::pair<std::string, std::string>> attributes;
 
     const std::string* attribute(std::string_view n) const {
         for (const auto& [k, v] : attributes)
@@ -72,17 +77,17 @@ std::size_t readTag(std::string_view html, std::size_t at, Tag& tag) {
                 const char quote = html[i++];
                 const std::size_t end = html.find(quote, i);
                 if (end == std::string_view::npos) return std::string_view::npos;
-                value = std::string(html.substr(i, end - i));
+                value = decodeHtmlEntities(html.substr(i, end - i));
                 i = end + 1;
             } else {
                 const std::size_t vs = i;
                 while (i < n && html[i] != '>' &&
                        !std::isspace(static_cast<unsigned char>(html[i])))
                     ++i;
-                value = std::string(html.substr(vs, i - vs));
+                value = decodeHtmlEntities(html.substr(vs, i - vs));
             }
         }
-        if (!key.empty() && tag.attributes.size() < 32)
+        if (!key.empty() && tag.attributes.size() < kMaxAttributes)
             tag.attributes.emplace_back(std::move(key), std::move(value));
     }
     return std::string_view::npos;
@@ -121,33 +126,6 @@ void appendUtf8(std::u16string& out, std::string_view utf8) {
     out += utf8ToUtf16(utf8);
 }
 
-// The text of one entity body (between '&' and ';'), or empty when unknown.
-std::u16string entity(std::string_view body) {
-    if (body == "amp") return u"&";
-    if (body == "lt") return u"<";
-    if (body == "gt") return u">";
-    if (body == "quot") return u"\"";
-    if (body == "apos") return u"'";
-    if (body == "nbsp") return u"\u00a0";
-    if (body.size() > 1 && body[0] == '#') {
-        std::uint32_t v = 0;
-        const bool hex = body[1] == 'x' || body[1] == 'X';
-        const std::string_view digits = body.substr(hex ? 2 : 1);
-        const auto r =
-            std::from_chars(digits.data(), digits.data() + digits.size(), v, hex ? 16 : 10);
-        if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || v == 0 ||
-            v > 0x10ffff || (v >= 0xd800 && v < 0xe000))
-            return u"";
-        if (v >= 0x10000) {
-            v -= 0x10000;
-            return {static_cast<char16_t>(0xd800 + (v >> 10)),
-                    static_cast<char16_t>(0xdc00 + (v & 0x3ff))};
-        }
-        return {static_cast<char16_t>(v)};
-    }
-    return u"";
-}
-
 class Reader {
   public:
     Reader(const TextFormat& base, const HtmlReadOptions& options) : options_(options) {
@@ -172,9 +150,10 @@ class Reader {
                     continue;
                 }
             } else if (c == '&') {
-                const std::size_t semi = html.find(';', i + 1);
-                if (semi != std::string_view::npos && semi - i <= 12) {
-                    const std::u16string e = entity(html.substr(i + 1, semi - i - 1));
+                // Searched only so far: many a lone '&' must not each scan to the end.
+                const std::size_t semi = html.substr(0, i + kMaxHtmlEntity + 1).find(';', i + 1);
+                if (semi != std::string_view::npos) {
+                    const std::u16string e = htmlEntity(html.substr(i + 1, semi - i - 1));
                     if (!e.empty()) {
                         text(e);
                         i = semi + 1;

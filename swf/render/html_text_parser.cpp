@@ -4,12 +4,15 @@
 #include <cmath>
 #include <optional>
 
+#include "swf/player/html_entities.h"
+
 namespace swf::render {
 namespace {
 
 constexpr double kTwipsPerPixel = 20.0;
 constexpr double kMaxFontPixels = 2000.0;
 constexpr double kMaxMarginPixels = 5000.0;
+constexpr std::size_t kMaxAttributes = 32;  // a tag's later attributes are read but dropped
 
 struct Tag {
     QString name;  // lower case
@@ -25,23 +28,8 @@ struct Tag {
 };
 
 QString decodeEntities(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&') {
-            qsizetype end = text.indexOf(u';', i + 1);
-            if (end > i && end - i <= 12) {
-                QString decoded = decodeHtmlEntity(text.mid(i + 1, end - i - 1));
-                if (!decoded.isEmpty()) {
-                    out += decoded;
-                    i = end;
-                    continue;
-                }
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    return QString::fromStdU16String(decodeHtmlEntities(
+        std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size()))));
 }
 
 bool isNameChar(QChar c) {
@@ -94,7 +82,8 @@ qsizetype readTag(const QString& html, qsizetype pos, Tag& tag) {
                 value = decodeEntities(QStringView(html).mid(valueStart, i - valueStart));
             }
         }
-        tag.attributes.emplace_back(std::move(key), std::move(value));
+        if (tag.attributes.size() < kMaxAttributes)
+            tag.attributes.emplace_back(std::move(key), std::move(value));
     }
     return -1;
 }
@@ -286,22 +275,6 @@ class HtmlReader {
 };
 
 }  // namespace
-
-QString decodeHtmlEntity(QStringView body) {
-    if (body == u"amp") return QStringLiteral("&");
-    if (body == u"lt") return QStringLiteral("<");
-    if (body == u"gt") return QStringLiteral(">");
-    if (body == u"quot") return QStringLiteral("\"");
-    if (body == u"apos") return QStringLiteral("'");
-    if (body == u"nbsp") return QString(QChar(0x00a0));
-    if (body.size() < 2 || body[0] != u'#') return {};
-    bool ok = false;
-    uint code = (body[1] == u'x' || body[1] == u'X') ? body.mid(2).toUInt(&ok, 16)
-                                                     : body.mid(1).toUInt(&ok, 10);
-    if (!ok || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return {};
-    char32_t c = code;
-    return QString::fromUcs4(&c, 1);
-}
 
 StyledText parseHtmlText(const QString& html, const TextStyle& baseStyle,
                          const ParagraphFormat& baseFormat, const HtmlParseLimits& limits) {

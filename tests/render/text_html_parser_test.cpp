@@ -97,6 +97,34 @@ TEST(HtmlTextParser, ToleratesBrokenMarkup) {
     }
 }
 
+TEST(HtmlTextParser, DecodesEntitiesInAttributeValues) {
+    struct Case {
+        const char* html;
+        const char* url;
+        const char* face;
+    };
+    const Case cases[] = {
+        {"<a href=\"a.php?x=1&amp;y=2\">k</a>", "a.php?x=1&y=2", "_sans"},
+        {"<a href='q?a=&lt;b&gt;&quot;&apos;&#38;&#x26;'>k</a>", "q?a=<b>\"'&&", "_sans"},
+        {"<a href=u?a&amp;b>k</a>", "u?a&b", "_sans"},
+        {"<a href=\"u?a=1&b=2&bogus;&#0;&amp\">k</a>", "u?a=1&b=2&bogus;&#0;&amp", "_sans"},
+        {"<font face=\"A&amp;B &quot;Q&quot;\">k</font>", "", "A&B \"Q\""},
+    };
+    for (const auto& c : cases) {
+        StyledText t = parseHtmlText(QString::fromUtf8(c.html), kBase, {});
+        ASSERT_EQ(t.size(), 1u) << c.html;
+        ASSERT_EQ(t[0].spans.size(), 1u) << c.html;
+        EXPECT_EQ(t[0].spans[0].style.url.toStdString(), c.url) << c.html;
+        EXPECT_EQ(t[0].spans[0].style.face.toStdString(), c.face) << c.html;
+    }
+    // Colour, size and alignment read through entities too.
+    StyledText t = parseHtmlText(
+        QStringLiteral("<p align=\"&#99;enter\"><font color=\"&#x23;00FF00\" size=\"&#51;0\">k"),
+        kBase, {});
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(describe(t), "C:[s30#ff00]k");
+}
+
 TEST(HtmlTextParser, BoundsNestingAndParagraphCount) {
     QString deep;
     for (int i = 0; i < 100000; ++i) deep += QStringLiteral("<font size=\"+1\"><b>");
