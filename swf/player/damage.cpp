@@ -177,6 +177,7 @@ struct DamageTracker::Walk {
                     drawing ? stage.map(Box::of(drawing->bounds())).grown(twips) : Box{};
                 const DisplayList* children = o.children();
                 std::optional<Box> whole;
+                std::optional<Out> looked;  // the whole content's walk, for a nine-slice grid
                 // scrollRect: the content moved and cut to the rectangle, which it may fill.
                 Affine inner = stage;
                 if (const std::optional<Rect>& scroll = o.scrollRect()) {
@@ -190,16 +191,23 @@ struct DamageTracker::Walk {
                     whole = drawn;
                     if (children) {
                         Walk look{tracker, {}, 0, false, true};
-                        whole->unite(
-                            look.list(*children, o.id, stage, twips, pixels, nesting + 1).reach);
+                        looked = look.list(*children, o.id, stage, twips, pixels, nesting + 1);
+                        whole->unite(looked->reach);
                     }
                     // Strokes there keep the width the clip's parent gives them, reaching that
                     // far past their edges however far the clip's scale shrinks the rest.
                     *whole = whole->grown(slicedHalfLine(o, drawing) * parentStage.stretch());
                 }
-                if (children)
+                if (children && dry && looked) {
+                    // Where the sliced content reaches is where the whole content may: one
+                    // walk of it, so that grids inside grids cost a walk each, not one more
+                    // for every grid around them.
+                    out = *looked;
+                    out.reach = *whole;
+                } else if (children) {
                     out = list(*children, o.id, inner, twips, pixels, nesting + 1,
                                whole ? &*whole : nullptr);
+                }
                 if (drawing) {
                     out.reach.unite(whole ? *whole : drawn);
                     out.devicePixels = std::max(out.devicePixels, pixels + 1);

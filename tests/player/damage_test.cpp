@@ -211,3 +211,33 @@ TEST(Damage, EachMovieLoadedAfterAnotherIsMeasuredByItsOwnShapes) {
 }
 
 }  // namespace
+
+// Clips with nine-slice grids nested as deep as clips go, the innermost holding a square that
+// moves: the change is found, within the outermost clip's reach, in one look at each grid
+// (finding a grid's reach walked its content once more for every grid around it).
+TEST(Damage, GridsInsideGridsAreWalkedOnceEach) {
+    constexpr int kDepth = 30;
+    MovieBuilder m;
+    m.stage({0, 8000, 0, 6000});
+    std::vector<Tag> tags = {rectShapeTag(1, 800, 800),
+                             spriteTag(2, {{placeTag(1, 1)}, {moveTag(1, 100, 0)}})};
+    std::uint16_t id = 2;
+    for (int i = 0; i < kDepth; ++i, ++id) {
+        BitWriter grid;
+        grid.u16(id);
+        writeRect(grid, {200, 600, 200, 600});
+        tags.push_back({kDefineScalingGrid, grid.data()});
+        tags.push_back(spriteTag(std::uint16_t(id + 1), {{placeTag(1, id)}}));
+    }
+    tags.push_back(placeTag(1, id, 1000, 1000));
+    addFrame(m, tags);
+    swf::Player player(std::make_shared<const swf::Movie>(swf::parseMovie(m.build())));
+    swf::DamageTracker tracker;
+    EXPECT_TRUE(tracker.update(player).everything);
+    player.advance();  // the innermost sprite moves its square
+    const swf::Damage d = tracker.update(player);
+    ASSERT_FALSE(d.everything);
+    ASSERT_EQ(d.areas.size(), 1u);
+    EXPECT_TRUE(covers(d.areas.front(), 1000, 1000, 1900, 1800));
+    EXPECT_LE(d.areas.front().width(), 1000);
+}
