@@ -23,7 +23,10 @@ PreparedShape NineSlice::map(const PreparedShape& shape, const QTransform& place
     const double det = placed.determinant();
     const double stretch =
         std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+    out.keepsStrokeAreas = false;
     for (PreparedItem& item : out.items) {
+        item.strokeArea = QPainterPath();
+        item.hasStrokeArea = false;
         item.path = map(placed.map(item.path));
         if (!item.seams.isEmpty()) item.seams = map(placed.map(item.seams));
         // Fills and the brushes of strokes keep their placement in the clip.

@@ -1,5 +1,6 @@
 #include "swf/render/prepared_shape.h"
 
+#include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
 
@@ -362,6 +363,28 @@ void strokeHinted(QPainter& painter, const QPainterPath& path, QPen pen) {
     painter.restore();
 }
 
+// A stroke of a pen at least this many device pixels wide is the fill of the area the pen
+// covers, as Qt's stroker makes it; Qt draws thinner pens along a path of its own.
+constexpr double kStrokeAreaMinPixels = 1.25;
+
+// A stroke drawn as Qt strokes it, pixel for pixel: Qt fills the area its stroker outlines
+// with the pen's brush. A shape kept across pictures keeps that area, made once, rather than
+// running the stroker over the path in every picture.
+void strokePlain(QPainter& painter, const PreparedItem& item, const QPen& pen, bool keepArea) {
+    const double pixels =
+        pen.widthF() * std::sqrt(std::abs(painter.worldTransform().determinant()));
+    if (!keepArea || pen.isCosmetic() || pen.style() != Qt::SolidLine ||
+        !(pixels >= kStrokeAreaMinPixels)) {
+        painter.strokePath(item.path, pen);
+        return;
+    }
+    if (!item.hasStrokeArea) {
+        item.strokeArea = QPainterPathStroker(pen).createStroke(item.path);
+        item.hasStrokeArea = true;
+    }
+    painter.fillPath(item.strokeArea, pen.brush());
+}
+
 }  // namespace
 
 void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContext& context) {
@@ -386,7 +409,7 @@ void paintShape(QPainter& painter, const PreparedShape& shape, const PaintContex
             else if (item.line.startCap != item.line.endCap)
                 strokeWithCaps(painter, item.path, pen, item.line);
             else
-                painter.strokePath(item.path, pen);
+                strokePlain(painter, item, pen, shape.keepsStrokeAreas);
         } else {
             painter.fillPath(item.path, brush);
             // Only an opaque fill can go under its neighbour without showing twice.

@@ -41,6 +41,10 @@ struct PreparedItem {
     LineStyle line;      // strokes only
     QPen pen;            // strokes: the pen at scales where the width shows as it is
     QPainterPath seams;  // fills: edges shared with a later fill (see StyledPath)
+    // Strokes of shapes kept across pictures: the area the pen covers, in twips, made on the
+    // first draw that needs it (see paintShape).
+    mutable QPainterPath strokeArea;
+    mutable bool hasStrokeArea = false;
 };
 
 struct PreparedShape {
@@ -51,6 +55,9 @@ struct PreparedShape {
     std::int64_t pathElements = 0;  // of every path, seams included
     std::int64_t pixelCost = 1;     // what a device pixel of it costs (see draw_budget.h)
     double lineReach = 0;           // twips the widest stroke reaches past the paths
+    // Kept and drawn again in later pictures, so worth keeping the strokes' areas for; false
+    // for a shape made for one picture (a nine-slice warp).
+    bool keepsStrokeAreas = true;
 };
 
 // `area` (twips) is what the fill covers: a clipped bitmap's edge pixels are made to reach it.

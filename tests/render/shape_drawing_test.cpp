@@ -219,6 +219,70 @@ TEST(ShapeStroke, CapsAndJoins) {
     EXPECT_FALSE(cornerCovered(JoinStyle::Round, 3));
 }
 
+TEST(ShapeStroke, KeptStrokeAreasDrawAsTheStrokerDrawsEachPicture) {
+    // A shape kept across pictures keeps the area each stroke covers; every picture of it must
+    // be the one stroking afresh gives, byte for byte, whatever the view, pen or colour
+    // transform of that picture, and after other views were drawn with the kept area.
+    FillStyle gradient;
+    gradient.type = FillType::RadialGradient;
+    gradient.gradient.stops = {{0, rgba(255, 0, 0)}, {255, rgba(0, 0, 255, 160)}};
+    gradient.matrix.scaleX = gradient.matrix.scaleY = 20 * 30 / 32768.0;
+    gradient.matrix.translateX = gradient.matrix.translateY = 20 * 20;
+    struct Pen {
+        int widthTwips;
+        CapStyle cap;
+        JoinStyle join;
+        bool filled;  // a fill-styled line
+        int alpha;
+    };
+    const Pen pens[] = {
+        {40, CapStyle::Round, JoinStyle::Round, false, 255},
+        {200, CapStyle::Square, JoinStyle::Miter, false, 255},
+        {120, CapStyle::None, JoinStyle::Bevel, true, 255},
+        {60, CapStyle::Round, JoinStyle::Miter, false, 128},
+        {20, CapStyle::Round, JoinStyle::Round, false, 255},  // a pixel wide at zoom 1
+    };
+    struct View {
+        double zoom, degrees;
+    };
+    const View views[] = {{1, 0}, {0.6, 0}, {1.3, 0}, {2.7, 33}, {0.9, -71}, {1, 0}};
+    for (const Pen& pen : pens) {
+        LineStyle l = line(pen.widthTwips, rgba(20, 90, 40, pen.alpha));
+        l.startCap = l.endCap = pen.cap;
+        l.join = pen.join;
+        l.miterLimit = 3;
+        if (pen.filled) l.fill = gradient;
+        ShapeMaker s;
+        s.lines({l}).style(-1, -1, 1).moveTo(6, 8).lineTo(30, 5).curveTo(38, 20, 24, 30);
+        s.lineTo(8, 34).lineTo(12, 18).moveTo(10, 12).lineTo(26, 12).lineTo(16, 26);
+        s.lineTo(10, 12);
+        const PreparedShape kept = prepareShape(s.shape, false, nullptr);
+        for (const View& v : views) {
+            for (const ColorTransform& cx :
+                 {ColorTransform{}, ColorTransform{{0.5, 1, 1, 0.7}, {60, 0, 0, 0}}}) {
+                auto picture = [&](const PreparedShape& shape) {
+                    QImage image = blankImage(120, 120);
+                    QPainter p(&image);
+                    p.translate(60, 60);
+                    p.rotate(v.degrees);
+                    p.scale(v.zoom / kTwips, v.zoom / kTwips);
+                    p.translate(-20 * kTwips, -20 * kTwips);
+                    PaintContext context;
+                    context.colorTransform = cx;
+                    paintShape(p, shape, context);
+                    return image;
+                };
+                PreparedShape afresh = prepareShape(s.shape, false, nullptr);
+                afresh.keepsStrokeAreas = false;
+                EXPECT_EQ(picture(kept), picture(afresh))
+                    << "width " << pen.widthTwips << " zoom " << v.zoom << " rotated " << v.degrees
+                    << (cx.isIdentity() ? "" : " tinted");
+            }
+        }
+        EXPECT_TRUE(kept.items.front().hasStrokeArea) << "width " << pen.widthTwips;
+    }
+}
+
 TEST(ShapeStroke, FillStyledStrokeUsesItsFill) {
     ShapeMaker s;
     LineStyle l = line(200, rgba(0, 0, 0));
