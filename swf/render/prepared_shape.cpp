@@ -373,7 +373,11 @@ constexpr double kStrokeAreaMinPixels = 1.25;
 void strokePlain(QPainter& painter, const PreparedItem& item, const QPen& pen, bool keepArea) {
     const double pixels =
         pen.widthF() * std::sqrt(std::abs(painter.worldTransform().determinant()));
-    if (!keepArea || pen.isCosmetic() || pen.style() != Qt::SolidLine ||
+    // The kept area is the prepared pen's: a pen of another width or joins is stroked.
+    const bool preparedPen = pen.widthF() == item.pen.widthF() &&
+                             pen.joinStyle() == item.pen.joinStyle() &&
+                             pen.capStyle() == item.pen.capStyle();
+    if (!keepArea || !preparedPen || pen.isCosmetic() || pen.style() != Qt::SolidLine ||
         !(pixels >= kStrokeAreaMinPixels)) {
         painter.strokePath(item.path, pen);
         return;
