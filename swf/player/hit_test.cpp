@@ -98,10 +98,13 @@ bool HitTester::hitsContent(const DisplayObject& o, HitPoint local, bool fillsOn
 }
 
 bool HitTester::hitsAtStage(const DisplayObject& o, HitPoint stage, bool fillsOnly) {
-    return hitsAt(o, stage, fillsOnly, true);
+    hiddenToo_ = true;
+    const bool hit = hitsAt(o, stage, fillsOnly);
+    hiddenToo_ = false;
+    return hit;
 }
 
-bool HitTester::hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly, bool shownOnly) {
+bool HitTester::hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly) {
     // The chain from the level down to the instance, then the point carried down it; at each
     // list on the way the masks over the next instance must cover the point.
     std::vector<const DisplayObject*> chain;
@@ -110,17 +113,18 @@ bool HitTester::hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly, b
     HitPoint p = stage;
     for (std::size_t i = chain.size(); i-- > 0;) {
         const DisplayObject& node = *chain[i];
-        if (shownOnly && !node.visible) return false;
         if (const DisplayObject* mask = node.scriptMask()) {
             if (maskNesting_ >= kMaxScriptMaskNesting) return false;
+            JudgingMask judging(*this);
             ++maskNesting_;
-            const bool covered = hitsAt(*mask, stage, true, false);
+            const bool covered = hitsAt(*mask, stage, true);
             --maskNesting_;
             if (!covered) return false;
         }
         if (const DisplayObject* parent = node.parent(); parent && parent->children()) {
             ListMasks masks(*parent->children(), budget_);
             if (masks.any() && !masks.shows(node, [&](const DisplayObject& m) {
+                    JudgingMask judging(*this);
                     const auto inMask = inverseMap(m.matrix, p);
                     return inMask && hitsObject(m, *inMask, true, 0);
                 }))
@@ -147,7 +151,7 @@ bool HitTester::hitsList(const DisplayList& list, HitPoint p, bool fillsOnly, in
                          const SliceWarp* slice) {
     ListMasks masks(list, budget_);
     for (const DisplayObject& child : list) {
-        if (child.clipDepth > 0 || !child.visible) continue;
+        if (child.clipDepth > 0 || skips(child)) continue;
         if (slice && isSliced(child)) {
             if (!hitsSliced(child, p, *slice, fillsOnly)) continue;
         } else {
@@ -155,6 +159,7 @@ bool HitTester::hitsList(const DisplayList& list, HitPoint p, bool fillsOnly, in
             if (!local || !hitsObject(child, *local, fillsOnly, nesting + 1)) continue;
         }
         if (masks.any() && !masks.shows(child, [&](const DisplayObject& m) {
+                JudgingMask judging(*this);
                 const auto inMask = inverseMap(m.matrix, p);
                 return inMask && hitsObject(m, *inMask, true, nesting + 1);
             }))
@@ -259,7 +264,7 @@ bool HitTester::hitsCharacter(std::uint16_t id, HitPoint local, int nesting) {
         // What the sprite shows on its first frame; its masks are not looked into.
         const std::uint64_t serial = scope_ ? scope_->movieSerial() : 0;
         for (const auto& [depth, placement] : context_.spriteIndex(serial, *sprite).tableAt(0)) {
-            if (placement.clipDepth > 0 || !placement.visible) continue;
+            if (placement.clipDepth > 0 || (!placement.visible && !hiddenToo_)) continue;
             if (!budget_.spend(1)) return false;
             const auto inside = inverseMap(placement.matrix, local);
             if (inside && hitsCharacter(placement.characterId, *inside, nesting + 1)) return true;
@@ -280,7 +285,7 @@ bool HitTester::takes(const DisplayObject& o, HitPoint local, HitPoint stage, co
                       int nesting) {
     // A hit area takes the pointer wherever it is on stage, shown or not.
     if (const DisplayObject* area = active.hitArea ? active.hitArea(o) : nullptr)
-        return area != &o && hitsAt(*area, stage, false, false);
+        return area != &o && hitsAt(*area, stage, false);
     if (const auto* button = o.as<ButtonDefinition>()) {
         scope_ = o.parent() ? o.parent()->clip() : nullptr;
         return hitsButtonArea(*button, local, nesting);

@@ -3,7 +3,7 @@
 // Hit testing on the display list: which instance a stage point falls on, by the real shapes
 // (shape_hit.h) through every matrix and mask. A button is hit by its hit state's characters,
 // read from its definition (a sprite there by its first frame); a clip by its children; text,
-// bitmaps and video by their bounds. Invisible instances are never hit. As in the classic
+// bitmaps and video by their bounds. Invisible instances never take the pointer. As in the classic
 // player, only active objects (buttons, and clips the script engine makes act as buttons) take
 // the pointer: a shape in front of a button does not hide it, and a clip that is active itself
 // takes the pointer from everything inside it.
@@ -46,8 +46,10 @@ class HitTester {
     // Whether a point in the instance's own coordinates falls on what it shows (its current
     // button state for a button). `fillsOnly` for masks, which hide by their fills.
     bool hitsContent(const DisplayObject& o, HitPoint local, bool fillsOnly = false);
-    // Whether a stage point falls on the instance, through its parents' matrices and
-    // scrollRects and the masks over it and its parents (clip layers and setMask).
+    // Whether a stage point falls on the instance's shapes, through its parents' matrices and
+    // scrollRects and the masks over it and its parents (clip layers and setMask). As
+    // hitTest(x, y, true) has it, visibility plays no part: the instance, its parents and
+    // what lies inside them are tested hidden or not (masks still mask with what they show).
     bool hitsAtStage(const DisplayObject& o, HitPoint stage, bool fillsOnly = false);
     // Whether a point in a button's own coordinates falls on its hit state.
     bool hitsButtonArea(const ButtonDefinition& button, HitPoint local, int nesting = 0);
@@ -60,7 +62,8 @@ class HitTester {
                                 const DisplayObject* skip = nullptr);
 
   private:
-    bool hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly, bool shownOnly);
+    // The chain from the level down to the instance walked whether shown or not.
+    bool hitsAt(const DisplayObject& o, HitPoint stage, bool fillsOnly);
     // `slice`: the warp of the nine-sliced clip whose list this is, for the shapes in it.
     bool hitsList(const DisplayList& list, HitPoint p, bool fillsOnly, int nesting,
                   const SliceWarp* slice = nullptr);
@@ -81,7 +84,21 @@ class HitTester {
     HitBudget& budget_;
     // The timeline whose movie's dictionary hitsCharacter reads (null: the first movie).
     const MovieClip* scope_ = nullptr;
-    int maskNesting_ = 0;  // masks set by scripts being looked into
+    int maskNesting_ = 0;     // masks set by scripts being looked into
+    bool hiddenToo_ = false;  // instances hidden by _visible are tested too (hitsAtStage)
+    // Masks are judged by what they show, whatever is being tested.
+    class JudgingMask {
+      public:
+        explicit JudgingMask(HitTester& t) : t_(t), saved_(t.hiddenToo_) { t.hiddenToo_ = false; }
+        ~JudgingMask() { t_.hiddenToo_ = saved_; }
+        JudgingMask(const JudgingMask&) = delete;
+        JudgingMask& operator=(const JudgingMask&) = delete;
+
+      private:
+        HitTester& t_;
+        bool saved_;
+    };
+    bool skips(const DisplayObject& o) const { return !o.visible && !hiddenToo_; }
 };
 
 }  // namespace swf

@@ -176,8 +176,9 @@ class Player {
     // Where the instance dragged last is dropped: the topmost instance under the pointer that
     // shows something, outside the dragged one; null when it is not the one dragged last.
     DisplayObject* dropTarget(const DisplayObject& dragged);
-    // hitTest by shape: whether a stage point (twips) falls on what the instance shows, through
-    // the masks over it and its parents and their scrollRects.
+    // hitTest by shape: whether a stage point (twips) falls on the instance's shapes, through
+    // the masks over it and its parents and their scrollRects; hidden or not (_visible plays
+    // no part, as in the classic player).
     bool hitsShape(const DisplayObject& instance, HitPoint stage);
     // The topmost instance at a stage point that shows something, active or not (the one a
     // right-click is over); null over the bare stage.

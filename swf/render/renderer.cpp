@@ -42,6 +42,9 @@ constexpr std::size_t kMaxMasksInForce = 64;
 // Each layer holds an image while the objects inside it draw; past this many open at once,
 // blend modes and filters are left out rather than memory run out.
 constexpr int kMaxOpenLayers = 8;
+// A scrolled clip's mask is cut to its rectangle by intersecting paths, which grows faster
+// than their edges: past this many it is not cut (and hides what it masks).
+constexpr int kMaxCutMaskElements = 20000;
 
 struct DrawState {
     QTransform matrix;  // the list's twips to device pixels
@@ -472,29 +475,63 @@ void Renderer::Impl::addMaskPath(QPainterPath& out, const DisplayObject& o, cons
     // Mask paths are built in full before they are charged as a clip (drawList): each piece
     // is charged as it is added, so that a mask of many parts cannot cost without bound.
     if (!afford(o, kObjectCost)) return;
-    auto addShape = [&](const PreparedShape& shape) {
+    auto addShape = [&](QPainterPath& to, const PreparedShape& shape, const QTransform& matrix) {
         if (shape.tooComplex) {
             warnings.add("shapes with too many edges not drawn", o.characterId);
             return;
         }
         if (!afford(o, shape.pathElements * kPathElementCost)) return;
         for (const PreparedItem& item : shape.items)
-            if (!item.stroke) out.addPath(own.matrix.map(item.path));
+            if (!item.stroke) to.addPath(matrix.map(item.path));
+    };
+    // A shape in a nine-sliced clip masks where the clip's warp draws it.
+    auto addPlaced = [&](const PreparedShape& shape) {
+        if (own.slice)
+            addShape(out, own.slice->map(shape, toQTransform(o.matrix)), own.sliceMatrix);
+        else
+            addShape(out, shape, own.matrix);
     };
     if (const auto* shape = std::get_if<ShapeDefinition>(d)) {
-        addShape(parts->cache.shape(*shape));
+        addPlaced(parts->cache.shape(*shape));
     } else if (const auto* morph = std::get_if<MorphShapeDefinition>(d)) {
-        addShape(parts->cache.morph(*morph, o.ratio));
+        addPlaced(parts->cache.morph(*morph, o.ratio));
     } else if (const DisplayList* children = o.children()) {
-        if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty())
-            addShape(parts->drawings.shape(o, *drawing));
         EnterMovie movie(*this, o);
         DrawState inside = own;
-        if (const std::optional<Rect>& scroll = o.scrollRect())
+        const std::optional<Rect>& scroll = o.scrollRect();
+        if (scroll)
             inside.matrix = QTransform::fromTranslate(-scroll->xMin, -scroll->yMin) * own.matrix;
+        std::optional<NineSlice> slice;
+        if (const std::optional<SliceWarp> warp = SliceWarp::of(o)) slice.emplace(*warp);
+        inside.listSlice = slice ? &*slice : nullptr;
+        // A scrolled clip masks only with what shows inside its rectangle: its content is
+        // gathered apart and cut to it.
+        QPainterPath content;
+        content.setFillRule(Qt::WindingFill);
+        QPainterPath& to = scroll ? content : out;
+        if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty()) {
+            const PreparedShape& drawn = parts->drawings.shape(o, *drawing);
+            if (slice)
+                addShape(to, slice->map(drawn, QTransform()), inside.matrix);
+            else
+                addShape(to, drawn, inside.matrix);
+        }
         for (const DisplayObject& child : *children)
             if (child.clipDepth == 0 && child.visible)
-                addMaskPath(out, child, childState(child, inside));
+                addMaskPath(to, child, childState(child, inside));
+        if (scroll && !content.isEmpty()) {
+            QPainterPath rectangle;
+            rectangle.addRect(QRectF(0, 0, scroll->width(), scroll->height()));
+            rectangle = own.matrix.map(rectangle);
+            // Cutting costs by the edges of both; past the budget the mask shows nothing
+            // rather than what lies outside the rectangle.
+            if (content.elementCount() > kMaxCutMaskElements ||
+                !afford(o, content.elementCount() * kPathElementCost)) {
+                warnings.add("scrolled masks too complex to cut hide what they mask", o.id);
+                return;
+            }
+            out.addPath(content.intersected(rectangle));
+        }
     } else if (const auto* staticText = std::get_if<TextDefinition>(d)) {
         out.addPath(own.matrix.map(parts->text.staticTextOutline(*staticText)));
     } else if (const auto* field = std::get_if<EditTextDefinition>(d)) {

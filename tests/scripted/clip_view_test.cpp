@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "scripted_scene.h"
 
@@ -277,6 +278,70 @@ TEST(ClipView, HitTestByShapeFollowsTheShapesAndTheMasks) {
               c.hitTest(25, 20, false));
     )");
     EXPECT_EQ(scene.traced(), "true false true false\ntrue false true\n");
+}
+
+// hitTest(x, y, true) tests the shapes whether they are shown or not: a hidden clip, a clip
+// inside a hidden one and a hidden clip's content all answer by their shapes (a mask still
+// masks). The pointer passes over all of them.
+TEST(ClipView, HitTestByShapeIgnoresVisibilityButThePointerDoesNot) {
+    const std::string scene = R"(
+        function rect(c, x, y) {
+            c.beginFill(0x0000FF); c.moveTo(0, 0); c.lineTo(20, 0); c.lineTo(20, 20);
+            c.lineTo(0, 20); c.endFill();
+            c._x = x; c._y = y;
+            return c;
+        }
+        rect(_root.createEmptyMovieClip("a", 1), 10, 10);
+        rect(_root.createEmptyMovieClip("h", 2), 40, 10);
+        h._visible = false;
+        var p = _root.createEmptyMovieClip("p", 3);
+        p._x = 70; p._y = 10; p._visible = false;
+        rect(p.createEmptyMovieClip("k", 1), 0, 0);
+        var q = _root.createEmptyMovieClip("q", 4);
+        q._x = 10; q._y = 40;
+        rect(q.createEmptyMovieClip("k", 1), 0, 0);
+        q.k._visible = false;
+        rect(_root.createEmptyMovieClip("s", 5), 40, 40);
+        s._visible = false;
+        var m = rect(_root.createEmptyMovieClip("m", 6), 40, 40);
+        m._xscale = 50; m._yscale = 50;
+        s.setMask(m);
+    )";
+    struct Case {
+        const char* test;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"a.hitTest(15, 15, true)", true},  {"a.hitTest(35, 15, true)", false},
+        {"h.hitTest(45, 15, true)", true},  {"h.hitTest(45, 15, false)", true},
+        {"h.hitTest(65, 15, true)", false}, {"p.k.hitTest(75, 15, true)", true},
+        {"p.hitTest(75, 15, true)", true},  {"q.hitTest(15, 45, true)", true},
+        {"q.hitTest(35, 45, true)", false}, {"s.hitTest(45, 45, true)", true},
+        {"s.hitTest(55, 55, true)", false},
+    };
+    std::string source = scene, expected;
+    for (const Case& c : cases) {
+        source += "trace(\"" + std::string(c.test) + " \" + " + c.test + ");\n";
+        expected += std::string(c.test) + (c.hit ? " true\n" : " false\n");
+    }
+    ScriptedScene traced(source);
+    EXPECT_EQ(traced.traced(), expected);
+
+    ScriptedScene pointed(scene + R"(
+        h.onRollOver = function() { trace("h"); };
+        p.k.onRollOver = function() { trace("p.k"); };
+        q.onRollOver = function() { trace("q"); };
+        s.onRollOver = function() { trace("s"); };
+        var l = {};
+        l.onMouseMove = function() {
+            if (_root._xmouse > 90) { h._visible = true; q.k._visible = true; }
+        };
+        Mouse.addListener(l);
+    )");
+    for (const auto& [x, y] :
+         {std::pair{45, 15}, {75, 15}, {15, 45}, {45, 45}, {95, 95}, {45, 15}, {15, 45}})
+        pointed.player().pointerMove(x * 20, y * 20);
+    EXPECT_EQ(pointed.traced(), "h\nq\n");
 }
 
 }  // namespace

@@ -294,5 +294,133 @@ TEST(NineSlice, StrokesKeepTheirWidthInASlicedClip) {
     }
 }
 
+// A clip used as a mask masks with what it shows: a scrolled one only with the part inside its
+// rectangle (a 60-pixel square scrolled to 10..30 at 20..40 shows there alone), by setMask and
+// as a clip layer; a sliced one where its warp draws its shapes.
+TEST(NineSlice, MasksCoverWhatTheirClipsShow) {
+    const std::string square = R"(
+        function rect(c, color, x0, y0, x1, y1) {
+            c.beginFill(color); c.moveTo(x0, y0); c.lineTo(x1, y0); c.lineTo(x1, y1);
+            c.lineTo(x0, y1); c.endFill();
+        }
+        _root.createEmptyMovieClip("c", 1);
+        rect(c, 0x0000FF, 0, 0, 100, 100);
+    )";
+    auto expectWindow = [](const QImage& image) {
+        for (int p = 0; p < 100; ++p) {
+            if (p == 19 || p == 20 || p == 39 || p == 40) continue;
+            const QColor want = p > 20 && p < 40 ? QColor(0, 0, 255) : QColor(255, 255, 255);
+            EXPECT_TRUE(near(at(image, p, 30), want)) << "x " << p;
+            EXPECT_TRUE(near(at(image, 30, p), want)) << "y " << p;
+        }
+    };
+    {
+        SCOPED_TRACE("setMask");
+        ScriptedScene scene(square + R"(
+            _root.createEmptyMovieClip("m", 2);
+            rect(m, 0xFF0000, 0, 0, 60, 60);
+            m._x = 20; m._y = 20;
+            m.scrollRect = new flash.geom.Rectangle(10, 10, 20, 20);
+            c.setMask(m);
+            trace(c.hitTest(30, 30, true) + " " + c.hitTest(15, 15, true) + " " +
+                  c.hitTest(50, 50, true));
+        )");
+        EXPECT_EQ(scene.traced(), "true false false\n");
+        expectWindow(scene.render());
+    }
+    {
+        SCOPED_TRACE("clip layer");
+        Place mask;
+        mask.depth = 1;
+        mask.characterId = 2;
+        mask.clipDepth = 2;
+        mask.name = "m";
+        mask.hasMatrix = true;
+        mask.matrix.translateX = mask.matrix.translateY = 400;
+        Place content;
+        content.depth = 2;
+        content.characterId = 3;
+        content.name = "c";
+        const std::vector<Tag> tags = {
+            rectShapeTag(1, 1200, 1200, {255, 0, 0, 255}),
+            spriteTag(2, {{placeTag(1, 1)}}),
+            rectShapeTag(4, 2000, 2000, {0, 0, 255, 255}),
+            spriteTag(3, {{placeTag(1, 4)}}),
+            placeTag(mask),
+            placeTag(content),
+        };
+        ScriptedScene scene(R"(
+            m.scrollRect = new flash.geom.Rectangle(10, 10, 20, 20);
+            trace(c.hitTest(30, 30, true) + " " + c.hitTest(15, 15, true) + " " +
+                  c.hitTest(50, 50, true));
+        )",
+                            100, 100, tags);
+        EXPECT_EQ(scene.traced(), "true false false\n");
+        expectWindow(scene.render());
+    }
+    {
+        SCOPED_TRACE("sliced");
+        // The corner shapes drawn in blue, and a blue square masked by them: the same picture.
+        ScriptedScene shown(std::string(kCornersDrawn) + kSliceAtFourTimes, 200, 200);
+        ScriptedScene masked(std::string(kCornersDrawn) + kSliceAtFourTimes + R"(
+            _root.createEmptyMovieClip("b", 2);
+            b.beginFill(0x0000FF); b.moveTo(0, 0); b.lineTo(200, 0); b.lineTo(200, 200);
+            b.lineTo(0, 200); b.endFill();
+            b.setMask(c);
+        )",
+                             200, 200);
+        EXPECT_LE(largestDifference(shown.render(), masked.render()), 8);
+        expectDrawnWhereHit(masked, "true false true false false true\n");
+    }
+}
+
+// Grids that divide nothing (empty, turned inside out, wholly outside the content, or
+// covering all of it however large) leave the clip scaled plainly, in its picture and its hit
+// tests; one reaching past the content on some sides still draws inside the clip's bounds.
+// Scales from tiny to huge, mirrored and flat are all drawn without harm.
+TEST(NineSlice, GridsThatDivideNothingLeaveTheClipScaledPlainly) {
+    struct Grid {
+        const char* rectangle;
+        bool dividesNothing;
+    };
+    const Grid grids[] = {
+        {"0, 0, 0, 0", true},     {"30, 30, -20, -20", true},         {"100, 100, 20, 20", true},
+        {"-5, -5, 50, 50", true}, {"-1e12, -1e12, 3e12, 3e12", true}, {"-10, 5, 30, 1e12", false},
+    };
+    const char* const scales[] = {"0.1", "350", "100000", "-200", "0"};
+    const std::string probe = R"(
+        var hits = [];
+        for (var y = 0; y < 100; y += 7)
+            for (var x = 0; x < 100; x += 7) hits.push(c.hitTest(x, y, true) ? 1 : 0);
+        trace(hits.join(""));
+    )";
+    for (const Grid& g : grids) {
+        for (const char* scale : scales) {
+            SCOPED_TRACE(std::string(g.rectangle) + " at " + scale + "%");
+            const std::string placed = std::string(kCornersDrawn) + "c._x = 50; c._y = 50;" +
+                                       "c._xscale = " + scale + "; c._yscale = 100;";
+            ScriptedScene sliced(
+                placed + "c.scale9Grid = new flash.geom.Rectangle(" + g.rectangle + ");" + probe,
+                100, 100);
+            ScriptedScene plain(placed + probe, 100, 100);
+            const QImage image = sliced.render();
+            if (g.dividesNothing) {
+                EXPECT_EQ(sliced.traced(), plain.traced());
+                EXPECT_EQ(largestDifference(image, plain.render()), 0);
+                continue;
+            }
+            // Nothing shows outside the clip's bounds on the stage.
+            const double factor = std::stod(scale) / 100;
+            const double x0 = 50 + std::min(0.0, 40 * factor), x1 = 50 + std::max(0.0, 40 * factor);
+            for (int y = 0; y < 100; ++y) {
+                for (int x = 0; x < 100; ++x) {
+                    if (x >= x0 - 1 && x <= x1 + 1 && y >= 49 && y <= 91) continue;
+                    ASSERT_TRUE(near(at(image, x, y), QColor(255, 255, 255), 0)) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace swf::testing
