@@ -2,7 +2,9 @@
 // frame of 2,000 embedded glyphs, a live field given 10,000 characters of HTML anew every
 // frame (read, laid out and drawn), all at 800 x 600; and the layout of one paragraph of as
 // many style runs as a field keeps, each a few words, which costs what the words do (a
-// segment measured against every run was seconds).
+// segment measured against every run was seconds); and HTML of tags that never close, read by
+// the live field's reader and the renderer's, which costs what its length does (each '<' tried
+// to the end was minutes for 200 KB): the time per megabyte stays the same at every size.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include "bench_application.h"
 #include "swf/format/movie.h"
 #include "swf/player/display_list.h"
+#include "swf/player/html_text.h"
 #include "swf/player/text_field.h"
 #include "swf/render/edit_text_instance.h"
 #include "swf/render/edit_text_layout.h"
@@ -149,5 +152,27 @@ void BM_LiveHtmlFieldFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LiveHtmlFieldFrame)->Unit(benchmark::kMillisecond);
+
+// Tags opened and never closed, a quote in each, with one quote and '>' at the very end.
+std::string unclosedTags(std::size_t bytes) {
+    std::string html;
+    while (html.size() < bytes) html += "<a x=\"<b y=<i ";
+    return html + "\">";
+}
+
+void BM_UnclosedTagsLiveRead(benchmark::State& state) {
+    const std::string html = unclosedTags(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(swf::readHtmlText(html, swf::TextFormat{}));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+}
+BENCHMARK(BM_UnclosedTagsLiveRead)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_UnclosedTagsRendererRead(benchmark::State& state) {
+    const QString html =
+        QString::fromStdString(unclosedTags(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) benchmark::DoNotOptimize(parseHtmlText(html, TextStyle{}, {}));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+}
+BENCHMARK(BM_UnclosedTagsRendererRead)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -42,8 +42,24 @@ struct Tag {
     }
 };
 
+// Where the last of each quote stands, so that a quote left open is known without a search to
+// the end each time.
+struct LastQuotes {
+    std::size_t doubled, single;
+
+    explicit LastQuotes(std::string_view html)
+        : doubled(html.rfind('"')), single(html.rfind('\'')) {}
+
+    bool closes(char quote, std::size_t after) const {
+        const std::size_t last = quote == '"' ? doubled : single;
+        return last != std::string_view::npos && last >= after;
+    }
+};
+
 // Reads the tag starting at html[at] == '<'; returns where it ends, or npos when it does not.
-std::size_t readTag(std::string_view html, std::size_t at, Tag& tag) {
+// A '<' outside quotes ends the try, so each stretch of text is tried as a tag a bounded
+// number of times however many '<' it holds.
+std::size_t readTag(std::string_view html, std::size_t at, Tag& tag, const LastQuotes& quotes) {
     std::size_t i = at + 1;
     const std::size_t n = html.size();
     if (i < n && html[i] == '/') {
@@ -58,13 +74,14 @@ std::size_t readTag(std::string_view html, std::size_t at, Tag& tag) {
         while (i < n && std::isspace(static_cast<unsigned char>(html[i]))) ++i;
         if (i >= n) return std::string_view::npos;
         if (html[i] == '>') return i + 1;
+        if (html[i] == '<') return std::string_view::npos;
         if (html[i] == '/') {
             tag.selfClosing = true;
             ++i;
             continue;
         }
         const std::size_t keyStart = i;
-        while (i < n && html[i] != '=' && html[i] != '>' && html[i] != '/' &&
+        while (i < n && html[i] != '=' && html[i] != '>' && html[i] != '/' && html[i] != '<' &&
                !std::isspace(static_cast<unsigned char>(html[i])))
             ++i;
         std::string key = lowered(html.substr(keyStart, i - keyStart));
@@ -75,13 +92,14 @@ std::size_t readTag(std::string_view html, std::size_t at, Tag& tag) {
             while (i < n && std::isspace(static_cast<unsigned char>(html[i]))) ++i;
             if (i < n && (html[i] == '"' || html[i] == '\'')) {
                 const char quote = html[i++];
+                if (!quotes.closes(quote, i)) return std::string_view::npos;
                 const std::size_t end = html.find(quote, i);
                 if (end == std::string_view::npos) return std::string_view::npos;
                 value = decodeHtmlEntities(html.substr(i, end - i));
                 i = end + 1;
             } else {
                 const std::size_t vs = i;
-                while (i < n && html[i] != '>' &&
+                while (i < n && html[i] != '>' && html[i] != '<' &&
                        !std::isspace(static_cast<unsigned char>(html[i])))
                     ++i;
                 value = decodeHtmlEntities(html.substr(vs, i - vs));
@@ -133,12 +151,13 @@ class Reader {
     }
 
     HtmlText read(std::string_view html) {
+        const LastQuotes quotes(html);
         std::size_t i = 0;
         while (i < html.size() && out_.text.size() < options_.maxText) {
             const char c = html[i];
             if (c == '<') {
                 Tag tag;
-                const std::size_t end = readTag(html, i, tag);
+                const std::size_t end = readTag(html, i, tag, quotes);
                 if (end != std::string_view::npos) {
                     handle(tag);
                     i = end;

@@ -36,9 +36,23 @@ bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':';
 }
 
+// Where the last of each quote stands, so that a quote left open is known without a search to
+// the end each time.
+struct LastQuotes {
+    qsizetype doubled, single;
+
+    explicit LastQuotes(const QString& html)
+        : doubled(html.lastIndexOf(u'"')), single(html.lastIndexOf(u'\'')) {}
+
+    bool closes(QChar quote, qsizetype after) const {
+        return (quote == u'"' ? doubled : single) >= after;
+    }
+};
+
 // Reads a tag starting at html[pos] == '<'. Returns the index just past '>' or -1 when the text
-// at pos is not a tag (then '<' is taken literally).
-qsizetype readTag(const QString& html, qsizetype pos, Tag& tag) {
+// at pos is not a tag (then '<' is taken literally). A '<' outside quotes ends the try, so each
+// stretch of text is tried as a tag a bounded number of times however many '<' it holds.
+qsizetype readTag(const QString& html, qsizetype pos, Tag& tag, const LastQuotes& quotes) {
     qsizetype i = pos + 1;
     const qsizetype n = html.size();
     if (i < n && html[i] == u'/') {
@@ -72,13 +86,14 @@ qsizetype readTag(const QString& html, qsizetype pos, Tag& tag) {
             while (i < n && html[i].isSpace()) ++i;
             if (i < n && (html[i] == u'"' || html[i] == u'\'')) {
                 QChar quote = html[i++];
+                if (!quotes.closes(quote, i)) return -1;
                 qsizetype end = html.indexOf(quote, i);
                 if (end < 0) return -1;
                 value = decodeEntities(QStringView(html).mid(i, end - i));
                 i = end + 1;
             } else {
                 qsizetype valueStart = i;
-                while (i < n && !html[i].isSpace() && html[i] != u'>') ++i;
+                while (i < n && !html[i].isSpace() && html[i] != u'>' && html[i] != u'<') ++i;
                 value = decodeEntities(QStringView(html).mid(valueStart, i - valueStart));
             }
         }
@@ -279,6 +294,7 @@ class HtmlReader {
 StyledText parseHtmlText(const QString& html, const TextStyle& baseStyle,
                          const ParagraphFormat& baseFormat, const HtmlParseLimits& limits) {
     HtmlReader reader(baseStyle, baseFormat, limits);
+    const LastQuotes quotes(html);
     qsizetype textStart = 0;
     qsizetype i = 0;
     const qsizetype n = html.size();
@@ -307,7 +323,7 @@ StyledText parseHtmlText(const QString& html, const TextStyle& baseStyle,
             }
         }
         Tag tag;
-        qsizetype end = readTag(html, i, tag);
+        qsizetype end = readTag(html, i, tag, quotes);
         if (end < 0) {
             ++i;  // not a tag: keep '<' as text
             continue;

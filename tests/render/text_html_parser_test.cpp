@@ -90,6 +90,10 @@ TEST(HtmlTextParser, ToleratesBrokenMarkup) {
         {"<p align=\"sideways\">q</p>", "q"},
         {"<b <i>>z", "<b |[i]>z"},
         {"<!-- never closed", ""},
+        // A '<' outside quotes ends a tag that has not ended; inside quotes it is the value's.
+        {"<a x=y<b>z", "<a x=y|[b]z"},
+        {"<a x=\"<i>\" y=\"1\">q<b>r", "q|[b]r"},
+        {"<font face=\"open<b>k", "<font face=\"open|[b]k"},
     };
     for (const auto& c : cases) {
         StyledText t = parseHtmlText(QString::fromUtf8(c.html), kBase, {});

@@ -44,6 +44,11 @@ const TraceCase kTraceCases[] = {
      "trace(f.bold + ' ' + f.color.toString(16) + ' ' + f.size);"
      "f = t.getTextFormat(); trace(f.bold + ' ' + f.color + ' ' + f.align);",
      "Bold & red\ntrue center 12\nfalse ff0000 20\nnull null center\n"},
+    {"BrokenTagsReadAsText",
+     "t.html = true; t.htmlText = 'a<b x=1<i>c</i><img src=\"x<y\" id=\"p\">d <u x=\"e';"
+     "trace(t.text); trace(t.getTextFormat(6).italic + ' ' + t.getTextFormat(7).italic + ' ' + "
+     "t.getTextFormat(8).italic);",
+     "a<b x=1cd <u x=\"e\nfalse true false\n"},
     {"HtmlTextPlainWhenNotHtml", "t.htmlText = '<b>x</b>'; trace(t.text);", "<b>x</b>\n"},
     {"HtmlTextWrittenBack", "t.html = true; t.htmlText = '<b>Hi</b>'; trace(t.htmlText);",
      "<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" "
