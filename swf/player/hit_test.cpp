@@ -212,33 +212,49 @@ bool HitTester::hitsDrawing(const DisplayObject& o, HitPoint local, ShapeHitOpti
 }
 
 bool HitTester::isSliced(const DisplayObject& o) {
-    const Definition* d = o.definition;
-    return d && (std::holds_alternative<ShapeDefinition>(*d) ||
-                 std::holds_alternative<MorphShapeDefinition>(*d));
+    return o.definition && isShapeDefinition(*o.definition);
+}
+
+bool HitTester::isShapeDefinition(const Definition& d) {
+    return std::holds_alternative<ShapeDefinition>(d) ||
+           std::holds_alternative<MorphShapeDefinition>(d);
 }
 
 bool HitTester::hitsSliced(const DisplayObject& o, HitPoint p, const SliceWarp& slice,
                            bool fillsOnly) {
+    return o.definition && hitsSlicedShape(*o.definition, o.matrix, o.ratio, p, slice, fillsOnly);
+}
+
+bool HitTester::hitsSlicedShape(const Definition& d, const Matrix& placed, std::uint16_t ratio,
+                                HitPoint p, const SliceWarp& slice, bool fillsOnly) {
     ShapeHitOptions options;
     options.strokes = !fillsOnly;
     options.minStrokeWidth = kMinStrokeTwips;
     options.slice = &slice;
-    options.placed = o.matrix;
+    options.placed = placed;
     // Strokes keep the width they have in the clip unscaled (the shape's own scale applies).
-    options.strokeScale = stretchOf(o.matrix);
+    options.strokeScale = stretchOf(placed);
     const HitPoint at{p.x * slice.scaleX(), p.y * slice.scaleY()};
-    if (const auto* shape = o.as<ShapeDefinition>())
+    if (const auto* shape = std::get_if<ShapeDefinition>(&d))
         return shapeContains(*shape, at, options, budget_);
-    if (const auto* morph = o.as<MorphShapeDefinition>())
-        return morphContains(*morph, o.ratio, at, options, budget_);
+    if (const auto* morph = std::get_if<MorphShapeDefinition>(&d))
+        return morphContains(*morph, ratio, at, options, budget_);
     return false;
 }
 
-bool HitTester::hitsButtonArea(const ButtonDefinition& button, HitPoint local, int nesting) {
+bool HitTester::hitsButtonArea(const ButtonDefinition& button, HitPoint local, int nesting,
+                               const SliceWarp* slice) {
     if (nesting > kMaxHitNesting) return false;
+    const Movie* movie = scope_ ? &scope_->movie() : context_.movie;
     for (const ButtonRecord& r : button.records) {
         if (!(r.states & ButtonRecord::kHitTest)) continue;
         if (!budget_.spend(1)) return false;
+        // A sliced button's shapes are hit where its warp draws them.
+        if (const Definition* d = slice && movie ? movie->dictionary.find(r.characterId) : nullptr;
+            d && isShapeDefinition(*d)) {
+            if (hitsSlicedShape(*d, r.matrix, 0, local, *slice, false)) return true;
+            continue;
+        }
         const auto inside = inverseMap(r.matrix, local);
         if (inside && hitsCharacter(r.characterId, *inside, nesting + 1)) return true;
     }
@@ -288,7 +304,8 @@ bool HitTester::takes(const DisplayObject& o, HitPoint local, HitPoint stage, co
         return area != &o && hitsAt(*area, stage, false);
     if (const auto* button = o.as<ButtonDefinition>()) {
         scope_ = o.parent() ? o.parent()->clip() : nullptr;
-        return hitsButtonArea(*button, local, nesting);
+        const std::optional<SliceWarp> warp = SliceWarp::of(o);
+        return hitsButtonArea(*button, local, nesting, warp ? &*warp : nullptr);
     }
     return hitsObject(o, local, false, nesting);
 }

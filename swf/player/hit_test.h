@@ -52,7 +52,9 @@ class HitTester {
     // what lies inside them are tested hidden or not (masks still mask with what they show).
     bool hitsAtStage(const DisplayObject& o, HitPoint stage, bool fillsOnly = false);
     // Whether a point in a button's own coordinates falls on its hit state.
-    bool hitsButtonArea(const ButtonDefinition& button, HitPoint local, int nesting = 0);
+    // `slice`: the warp of a nine-sliced button, which its shapes follow.
+    bool hitsButtonArea(const ButtonDefinition& button, HitPoint local, int nesting = 0,
+                        const SliceWarp* slice = nullptr);
 
     // The topmost active instance under a stage point over the levels, or null.
     DisplayObject* topmostActive(const DisplayList& levels, HitPoint stage, const Active& active);
@@ -71,7 +73,10 @@ class HitTester {
     // A shape placed in a nine-sliced clip, as it is drawn there; `p` in the clip's content
     // twips. False for anything else.
     bool hitsSliced(const DisplayObject& o, HitPoint p, const SliceWarp& slice, bool fillsOnly);
+    bool hitsSlicedShape(const Definition& d, const Matrix& placed, std::uint16_t ratio, HitPoint p,
+                         const SliceWarp& slice, bool fillsOnly);
     static bool isSliced(const DisplayObject& o);
+    static bool isShapeDefinition(const Definition& d);
     bool hitsCharacter(std::uint16_t id, HitPoint local, int nesting);
     bool hitsDrawing(const DisplayObject& o, HitPoint local, ShapeHitOptions options,
                      const SliceWarp* slice = nullptr);

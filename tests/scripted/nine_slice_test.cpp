@@ -104,9 +104,10 @@ const char* const kSliceAtFourTimes = R"(
     c._x = 10; c._y = 10; c._xscale = 400; c._yscale = 400;
 )";
 
-// The same content as shapes placed by the timeline in a sprite "c" with a DefineScalingGrid:
-// the bar a 10 by 2.5 pixel rectangle placed at twice its size.
-std::vector<Tag> cornersPlaced() {
+// The same content as shapes placed by the timeline in a sprite "c" (or in every state of a
+// button) with a DefineScalingGrid: the bar a 10 by 2.5 pixel rectangle placed at twice
+// its size.
+std::vector<Tag> cornersPlaced(bool button = false) {
     auto at = [](int depth, int id, int x, int y, double scale) {
         Place p;
         p.depth = std::uint16_t(depth);
@@ -127,10 +128,16 @@ std::vector<Tag> cornersPlaced() {
     BitWriter grid;
     grid.u16(3);
     writeRect(grid, {200, 600, 200, 600});
+    Matrix bar, corner;
+    bar.translateX = 200;
+    bar.translateY = 100;
+    bar.scaleX = bar.scaleY = 2;
+    corner.translateX = corner.translateY = 700;
     return {
         rectShapeTag(1, 100, 100, {0, 0, 255, 255}),
         rectShapeTag(2, 200, 50, {0, 0, 255, 255}),
-        spriteTag(3, {{at(1, 1, 0, 0, 1), at(2, 2, 200, 100, 2), at(3, 1, 700, 700, 1)}}),
+        button ? buttonTag(3, {{15, 1, 1, {}}, {15, 2, 2, bar}, {15, 1, 3, corner}})
+               : spriteTag(3, {{at(1, 1, 0, 0, 1), at(2, 2, 200, 100, 2), at(3, 1, 700, 700, 1)}}),
         {kDefineScalingGrid, grid.data()},
         placeTag(sprite),
     };
@@ -194,6 +201,11 @@ TEST(NineSlice, ThePointerAndTheDropTargetFollowTheDrawnWarp) {
     ScriptedScene placed(handlers, 200, 200, cornersPlaced());
     movePointer(placed, hovered);
     EXPECT_EQ(placed.traced(), "over\nout\nover\nout\n");
+    // A sliced button: its hit state's shapes where it draws them.
+    ScriptedScene button(handlers, 200, 200, cornersPlaced(true));
+    expectDrawnWhereHit(button, "true false true false false true\n");
+    movePointer(button, hovered);
+    EXPECT_EQ(button.traced(), "over\nout\nover\nout\n");
 
     const std::string dragged = R"(
         var d = _root.createEmptyMovieClip("d", 5);
