@@ -23,8 +23,8 @@
 #include <memory>
 
 #include "bench_application.h"
-#include "bench_scenes.h"
 #include "control/flash_control.h"
+#include "drawing_scenes.h"
 #include "swf/format/movie.h"
 #include "swf/player/player.h"
 #include "swf/render/renderer.h"
@@ -186,7 +186,7 @@ void BM_ControlMovingSpriteOverStillScene(benchmark::State& state) {
         return;
     }
     constexpr int kFrames = 48;
-    const swf::testing::Bytes bytes = bench::movingSpriteMovie(kFrames);
+    const swf::testing::Bytes bytes = swf::testing::movingSpriteMovie(kFrames);
     std::chrono::nanoseconds now = std::chrono::seconds(1);
     ControlUnderTest setup(&now,
                            QByteArray(reinterpret_cast<const char*>(bytes.data()),

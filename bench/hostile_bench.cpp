@@ -126,6 +126,13 @@ HOSTILE_BENCHMARK(ConvolutionCrowd, [] { return swf::fuzzing::convolutionCrowdMo
                   {"--size", "640x480"});
 HOSTILE_BENCHMARK(TintedCrowd, [] { return swf::fuzzing::tintedCrowdMovie(1024, 2000); },
                   {"--size", "640x480"});
+// The same crowds on a 4K screen, where a picture's drawing budget is at its largest.
+HOSTILE_BENCHMARK(MaskedCrowd4K, [] { return swf::fuzzing::maskedCrowdMovie(64, 20'000); },
+                  {"--size", "3840x2160"});
+HOSTILE_BENCHMARK(ConvolutionCrowd4K, [] { return swf::fuzzing::convolutionCrowdMovie(64); },
+                  {"--size", "3840x2160"});
+HOSTILE_BENCHMARK(TintedCrowd4K, [] { return swf::fuzzing::tintedCrowdMovie(1024, 2000); },
+                  {"--size", "3840x2160"});
 HOSTILE_BENCHMARK(DeepNesting, [] { return swf::fuzzing::deepNestingMovie(2000); }, {});
 // 65,535 frames each placing a new square, drawn at the last.
 HOSTILE_BENCHMARK(PlaceEveryFrame, [] { return placeEveryFrameMovie(65'535); },

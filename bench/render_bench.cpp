@@ -29,8 +29,8 @@
 #include <fstream>
 #include <memory>
 
-#include "bench_scenes.h"
 #include "cairo_scene.h"
+#include "drawing_scenes.h"
 #include "render_tags.h"
 #include "scanline_scene.h"
 #include "swf/format/movie.h"
@@ -60,12 +60,12 @@ struct Scene {
 };
 
 Scene& manyShapes() {
-    static Scene s(bench::manyShapesMovie());
+    static Scene s(swf::testing::manyShapesMovie());
     return s;
 }
 
 Scene& heavyScene() {
-    static Scene s(bench::heavySceneMovie());
+    static Scene s(swf::testing::heavySceneMovie());
     return s;
 }
 
@@ -251,7 +251,7 @@ void BM_HeavySceneTool(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     const auto moviePath = dir / "heavy.swf";
     {
-        const Bytes bytes = bench::heavySceneMovie();
+        const Bytes bytes = swf::testing::heavySceneMovie();
         std::ofstream(moviePath, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }

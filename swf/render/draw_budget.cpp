@@ -7,8 +7,8 @@ namespace swf::render {
 
 namespace {
 
-constexpr std::int64_t kPixelShare = 64;
-constexpr std::int64_t kMaxDeviceShare = std::int64_t{1} << 29;
+constexpr std::int64_t kPixelShare = 256;
+constexpr std::int64_t kMaxDeviceShare = std::int64_t{1} << 30;
 constexpr std::int64_t kBaseUnits = std::int64_t{1} << 24;
 
 }  // namespace

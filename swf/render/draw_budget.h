@@ -27,11 +27,13 @@ constexpr std::int64_t kObjectCost = 64;
 constexpr std::int64_t kGradientPixelCost = 3;
 constexpr std::int64_t kBitmapPixelCost = 6;
 // Re-tinting a bitmap for a colour transform costs this much a bitmap pixel.
-constexpr std::int64_t kTintPixelCost = 8;
+constexpr std::int64_t kTintPixelCost = 16;
 
 class DrawBudget {
   public:
-    // Sixty-four times the device's pixels, within bounds, and 16M units that any view gets.
+    // 256 times the device's pixels, up to 2^30, and 16M units that any view gets: a heavy
+    // cartoon frame (hundreds of translucent gradient fills across the stage) is drawn whole up
+    // to 2560x1440, and a hostile picture ends within about two seconds even on a 4K screen.
     static std::int64_t forDevice(QSize device);
 
     explicit DrawBudget(std::int64_t units = 0) : left_(units) {}

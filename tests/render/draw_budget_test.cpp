@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "drawing_scenes.h"
 #include "fuzz/seeds/hostile_movies.h"
 #include "movie_scene.h"
 #include "swf/render/draw_budget.h"
@@ -59,7 +60,7 @@ TEST(DrawBudget, DeviceRectanglesAreClampedBeforeTheyAreIntegers) {
 
 TEST(DrawBudget, TheBudgetGrowsWithTheDeviceWithinBounds) {
     const std::int64_t base = DrawBudget::forDevice({0, 0});
-    EXPECT_EQ(DrawBudget::forDevice({100, 100}), base + 64 * 100 * 100);
+    EXPECT_EQ(DrawBudget::forDevice({100, 100}), base + 256 * 100 * 100);
     // Past a point a larger device gets no more.
     EXPECT_EQ(DrawBudget::forDevice({16384, 16384}), DrawBudget::forDevice({8192, 8192}));
     DrawBudget b(100);
@@ -67,6 +68,26 @@ TEST(DrawBudget, TheBudgetGrowsWithTheDeviceWithinBounds) {
     EXPECT_FALSE(b.spend(41));  // refused whole, nothing spent
     EXPECT_TRUE(b.spend(40));
     EXPECT_EQ(b.left(), 0);
+}
+
+// The budget bounds hostile movies, not heavy ordinary ones: a cartoon frame of 300 large
+// translucent gradient blobs and one of 2,000 outlined gradient shapes are drawn whole in the
+// window sizes people use, up to 2560x1440.
+TEST(DrawBudget, HeavyOrdinaryFramesAreDrawnWhole) {
+    struct Case {
+        const char* name;
+        swf::testing::Bytes movie;
+    };
+    const Case cases[] = {{"300 blobs", swf::testing::heavySceneMovie()},
+                          {"2,000 shapes", swf::testing::manyShapesMovie()}};
+    for (const Case& c : cases)
+        for (const QSize size : {QSize(800, 600), QSize(1600, 1200), QSize(2560, 1440)}) {
+            Scene scene(c.movie);
+            drawFitted(scene, size);
+            EXPECT_EQ(
+                warningCount(scene, "objects left out: the picture's drawing budget was spent"), 0)
+                << c.name << " at " << size.width() << "x" << size.height();
+        }
 }
 
 TEST(DrawBudget, LayersAtTheEndsOfTheRangeDrawClamped) {

@@ -1,4 +1,4 @@
-#include "bench_scenes.h"
+#include "drawing_scenes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,10 +8,7 @@
 #include "render_tags.h"
 #include "timeline_tags.h"
 
-namespace bench {
-
-using namespace swf::testing;
-
+namespace swf::testing {
 namespace {
 
 struct Lcg {
@@ -138,4 +135,4 @@ Bytes movingSpriteMovie(int frames) {
     return movie.build();
 }
 
-}  // namespace bench
+}  // namespace swf::testing

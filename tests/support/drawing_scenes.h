@@ -1,22 +1,23 @@
 #pragma once
 
-// Movies the drawing benchmarks share, written with the test SWF writer.
+// Heavy drawing scenes, written with the test SWF writer: the drawing benchmarks time them, and
+// the renderer's tests check that frames this heavy are still drawn whole.
 
 #include "swf_writer.h"
 
-namespace bench {
+namespace swf::testing {
 
 // 2,000 rounded squares, each with its own gradient and a two-pixel outline, spread over an
 // 800x600 stage.
-swf::testing::Bytes manyShapesMovie();
+Bytes manyShapesMovie();
 
 // 300 large translucent shapes on an 800x600 stage: discs and curved blobs of radial and
 // linear gradients and flat colours at a half to two thirds opacity, each reaching across a
 // good part of the stage, as heavy cartoon frames are.
-swf::testing::Bytes heavySceneMovie();
+Bytes heavySceneMovie();
 
 // The 2,000 shapes of manyShapesMovie as a still background, and over them one small sprite
 // (a disc 40 pixels across) moving a few pixels each frame, for `frames` frames.
-swf::testing::Bytes movingSpriteMovie(int frames);
+Bytes movingSpriteMovie(int frames);
 
-}  // namespace bench
+}  // namespace swf::testing
