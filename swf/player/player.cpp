@@ -134,7 +134,9 @@ void Player::pointerDown(bool extendSelection) {
 
 void Player::pointerUp() {
     context_.beginStep();
-    text_->release();
+    // A click on a link of a field's text (press and release on the same link) follows it.
+    if (const auto link = text_->release(pointer_->position()); link && context_.scripts)
+        context_.scripts->textLink(*link->field, link->url, link->target);
     pointer_->release();
     context_.runPhases();
 }
@@ -174,6 +176,7 @@ Cursor Player::cursor() const {
     const ButtonState state = pointer_->targetState();
     const bool on = state == ButtonState::OverUp || state == ButtonState::OverDown;
     if (target && on && scripts_->usesHandCursor(*target)) return Cursor::Hand;
+    if (isOverTextLink()) return Cursor::Hand;
     if (isOverSelectableText()) return Cursor::IBeam;
     return Cursor::Arrow;
 }

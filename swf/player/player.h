@@ -200,6 +200,8 @@ class Player {
     void setTextFocus(DisplayObject* field) { text_->setFocus(field); }
     // Whether the pointer is over text that can be selected (the I-beam cursor).
     bool isOverSelectableText() const;
+    // Whether the pointer is over a link of a field's text (the hand shows there).
+    bool isOverTextLink() const;
     // The host's caret timer: every half second or so, while a field has the focus.
     void blinkCaret() { text_->blink(); }
     bool wantsCaretBlink() const { return textFocus() != nullptr; }

@@ -55,6 +55,11 @@ bool Player::isOverSelectableText() const {
     return at && text_->selectableFieldAt(*at) != nullptr;
 }
 
+bool Player::isOverTextLink() const {
+    const auto at = pointer_->position();
+    return at && text_->linkAt(*at).has_value();
+}
+
 void Player::setTextMeasurer(std::shared_ptr<TextMeasurer> measurer) {
     textMeasurer_ = std::move(measurer);
     context_.textMeasurer = textMeasurer_.get();

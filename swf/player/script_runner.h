@@ -117,6 +117,11 @@ class ScriptRunner {
     // A person edited or scrolled a field; called from the player's text calls, inside their
     // step (the runner may run the field's handlers and set its variable).
     virtual void textEvent(DisplayObject& field, TextEvent event) { (void)field, (void)event; }
+    // A person clicked a link of the field's text: the url and target of its format. Called
+    // inside the step of the release.
+    virtual void textLink(DisplayObject& field, std::string_view url, std::string_view target) {
+        (void)field, (void)url, (void)target;
+    }
     // The size of the stage that scripts see changed (Stage's onResize).
     virtual void stageResized() {}
 

@@ -526,6 +526,25 @@ std::size_t TextField::positionAt(double x, double y) const {
     return std::min(l.begin + best, l.end);
 }
 
+std::optional<std::size_t> TextField::characterAt(double x, double y) const {
+    const TextFieldMetrics& m = metrics();
+    if (m.lines.empty()) return std::nullopt;
+    const std::size_t first = static_cast<std::size_t>(scroll_ - 1);
+    const double shift = first < m.lines.size() ? m.lines[first].top - m.lines.front().top : 0;
+    y += shift;
+    x += hscroll_;
+    for (const TextLineMetrics& l : m.lines) {
+        if (y < l.top || y >= l.top + l.height) continue;
+        for (std::size_t i = 0; i + 1 < l.caretX.size() && l.begin + i < l.end; ++i) {
+            const double a = std::min(l.caretX[i], l.caretX[i + 1]);
+            const double b = std::max(l.caretX[i], l.caretX[i + 1]);
+            if (x >= a && x < b) return l.begin + i;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 void TextField::keepUndo() {
     undo_ = std::make_unique<Snapshot>(Snapshot{text_, runs_, caret_, anchor_});
 }

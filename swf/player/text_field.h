@@ -179,6 +179,8 @@ class TextField {
     bool scrollToCaret();
     // The caret position nearest a point in field twips, and the line a position is on.
     std::size_t positionAt(double x, double y) const;
+    // The character drawn under a point in field twips (inside its line's box), if any.
+    std::optional<std::size_t> characterAt(double x, double y) const;
     std::size_t lineOf(std::size_t position) const;
     // The field's x and y of a position, before scrolling (its line's top).
     double caretX(std::size_t position) const;

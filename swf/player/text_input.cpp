@@ -1,6 +1,7 @@
 #include "swf/player/text_input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "swf/player/display_list.h"
 #include "swf/player/hit_test.h"
@@ -262,7 +263,37 @@ std::size_t TextInput::fieldPosition(const DisplayObject& field, HitPoint stage)
     return field.textField()->positionAt(local->x, local->y);
 }
 
+std::optional<TextLink> TextInput::linkAt(HitPoint stage) const {
+    DisplayObject* o = fieldIn(levels_, stage, 0);
+    if (!o) return std::nullopt;
+    const auto local = toField(*o, stage);
+    if (!local) return std::nullopt;
+    const TextField& f = *o->textField();
+    const auto at = f.characterAt(local->x, local->y);
+    if (!at) return std::nullopt;
+    const TextFormat& format = f.formatAt(*at);
+    if (format.url.empty()) return std::nullopt;
+    return TextLink{o, format.url, format.target};
+}
+
+std::optional<TextLink> TextInput::release(std::optional<HitPoint> stage) {
+    selecting_ = false;
+    const InstanceHandle pressed = std::exchange(linkField_, InstanceHandle{});
+    const std::string url = std::exchange(linkUrl_, std::string());
+    if (!stage || url.empty()) return std::nullopt;
+    auto link = linkAt(*stage);
+    if (!link || link->field != context_.registry.find(pressed) || link->url != url)
+        return std::nullopt;
+    return link;
+}
+
 bool TextInput::press(HitPoint stage, bool extend) {
+    linkField_ = {};
+    linkUrl_.clear();
+    if (auto link = linkAt(stage)) {
+        linkField_ = link->field->handle();
+        linkUrl_ = std::move(link->url);
+    }
     DisplayObject* o = selectableFieldAt(stage);
     if (!o) {
         setFocus(nullptr);
@@ -273,7 +304,8 @@ bool TextInput::press(HitPoint stage, bool extend) {
     TextField& f = *o->textField();
     const std::size_t at = fieldPosition(*o, stage);
     f.select(extending ? f.anchor() : at, at);
-    selecting_ = true;
+    // A press on a link is a click on it, not the start of a selection.
+    selecting_ = linkUrl_.empty();
     return true;
 }
 

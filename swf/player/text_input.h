@@ -13,6 +13,7 @@
 // stars); selectable dynamic fields take focus and selection so that their text can be copied.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,13 @@ struct TextEditResult {
     bool scrolled = false;  // its scroll position changed
 };
 
+// A link of a field's text (a character whose format has a url): the field, and the url and
+// target of that format.
+struct TextLink {
+    DisplayObject* field = nullptr;
+    std::string url, target;
+};
+
 class TextInput {
   public:
     TextInput(PlayerContext& context, const DisplayList& levels)
@@ -81,7 +89,10 @@ class TextInput {
     // focused field moves the selection's end there and keeps its anchor.
     bool press(HitPoint stage, bool extend = false);
     TextEditResult drag(HitPoint stage);
-    void release() { selecting_ = false; }
+    // The link released on, when the press was on the same link of the same field.
+    std::optional<TextLink> release(std::optional<HitPoint> stage);
+    // The link under a stage point, in the topmost field there (any field, selectable or not).
+    std::optional<TextLink> linkAt(HitPoint stage) const;
     // Selects the word under the pointer; the triple click, its paragraph (up to the line
     // breaks either side).
     bool doubleClick(HitPoint stage);
@@ -106,6 +117,9 @@ class TextInput {
     InstanceHandle focus_;
     TextClipboard* clipboard_ = nullptr;
     bool selecting_ = false;
+    // The link the pointer went down on, until it comes up.
+    InstanceHandle linkField_;
+    std::string linkUrl_;
 };
 
 }  // namespace swf

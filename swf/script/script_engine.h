@@ -117,6 +117,7 @@ class ScriptEngine : public ScriptRunner, private ScriptHost {
     bool usesHandCursor(const DisplayObject& instance) override;
     bool hidesCursor() const override;
     void textEvent(DisplayObject& field, TextEvent event) override;
+    void textLink(DisplayObject& field, std::string_view url, std::string_view target) override;
     void stageResized() override { stageResized_ = true; }
     // The keyboard and the focus (engine_keys.cpp).
     void keyEvent(KeyEvent event) override;

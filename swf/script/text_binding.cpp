@@ -2,8 +2,10 @@
 // the variable's value (checked whenever the queued work of a step is done); a variable that
 // does not exist yet is given the field's text; what a person types sets the variable, then
 // the field's onChanged runs and its listeners hear it (onScroller likewise for scrolling).
+// A clicked link goes where getURL would, or calls the movie's function an "asfunction:" names.
 
 #include <algorithm>
+#include <cctype>
 
 #include "swf/player/player.h"
 #include "swf/player/text_field.h"
@@ -14,6 +16,17 @@
 namespace swf::script {
 
 namespace {
+
+// The longest function path an "asfunction:" link may name.
+constexpr std::size_t kMaxLinkFunctionName = 256;
+
+bool startsIgnoringCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
 
 // The object holding a field's variable and the variable's name: "name" lives on the field's
 // parent, "path:name" and "path.name" on the clip the path names from there.
@@ -70,6 +83,38 @@ void ScriptEngine::syncBoundFields() {
             f->setText(toUtf16(text));
         bindings_[i].shown = std::move(text);
     }
+}
+
+void ScriptEngine::textLink(DisplayObject& field, std::string_view url, std::string_view target) {
+    if (actionScript3_ || !field.parent()) return;
+    ClipRef* parent = clipFor(*field.parent());
+    Vm::Rooted keep(*vm_, Value::object(parent));
+    constexpr std::string_view kFunctionScheme = "asfunction:";
+    if (!startsIgnoringCase(url, kFunctionScheme)) {
+        if (vm_->sendIfFsCommand(url, target)) return;
+        vm_->getUrlFor(parent, url, target, 0, false, false);
+        return;
+    }
+    // "asfunction:path.name,argument": the argument is everything after the first comma.
+    const std::string_view call = url.substr(kFunctionScheme.size());
+    const std::size_t comma = call.find(',');
+    const std::string_view path = call.substr(0, comma);
+    if (path.empty() || path.size() > kMaxLinkFunctionName) return;
+    Object* home = parent;
+    std::string_view name = path;
+    if (const std::size_t dot = path.rfind('.'); dot != std::string_view::npos) {
+        home = vm_->resolvePath(parent, path.substr(0, dot));
+        name = path.substr(dot + 1);
+    }
+    if (!home || name.empty()) return;
+    Vm::Rooted keepHome(*vm_, Value::object(home));
+    if (comma == std::string_view::npos) {
+        vm_->callMethod(home, name);
+        return;
+    }
+    const Value arg = Value::string(vm_->newString(std::string(call.substr(comma + 1))));
+    Vm::Rooted keepArg(*vm_, arg);
+    vm_->callMethod(home, name, std::span<const Value>(&arg, 1));
 }
 
 void ScriptEngine::textEvent(DisplayObject& field, TextEvent event) {
