@@ -29,20 +29,11 @@ const QColor kRed(255, 0, 0), kBlue(0, 0, 255), kGreen(0, 255, 0), kWhite(255, 2
 
 // A 200 x 100 white stage whose field shows the image `src` before a W.
 Bytes fieldMovie(const std::string& src) {
-    FontSpec font;
-    font.id = 1;
-    font.name = "Squares";
-    font.glyphs = {squareGlyph(0, -800, 800)};
-    font.codes = {u'W'};
-    font.layout = true;
-    font.ascent = 800;
-    font.descent = 224;
-    font.advances = {1000};
     MovieBuilder m;
     m.version(8).stage({0, 200 * 20, 0, 100 * 20}).frameRate(24).background(255, 255, 255);
     addFrame(
         m,
-        {Tag{kDefineFont2, defineFont2Body(font)},
+        {Tag{kDefineFont2, defineFont2Body(squaresFont())},
          actionTag(compileActions("createTextField('t', 5, 10, 10, 150, 60); t.embedFonts = true;"
                                   "t.html = true; t.multiline = true; t.wordWrap = true;"
                                   "t.htmlText = '<img src=\"" +
