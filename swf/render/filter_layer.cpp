@@ -71,17 +71,22 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
             out.push_back(m->matrix);
         } else if (const auto* bevel = std::get_if<BevelFilter>(&f)) {
             using P = BevelParams::Placement;
-            out.push_back(BevelParams{toQColor(bevel->shadowColor), toQColor(bevel->highlightColor),
-                                      bevel->blurX * scale, bevel->blurY * scale, bevel->angle,
-                                      bevel->distance * scale, bevel->strength, bevel->passes,
+            out.push_back(BevelParams{toQColor(bevel->shadowColor),
+                                      toQColor(bevel->highlightColor),
+                                      bevel->blurX * scale,
+                                      bevel->blurY * scale,
+                                      bevel->angle,
+                                      bevel->distance * scale,
+                                      bevel->strength,
+                                      bevel->passes,
                                       bevel->inner   ? P::Inner
                                       : bevel->onTop ? P::Full
                                                      : P::Outer,
-                                      bevel->knockout});
+                                      bevel->knockout,
+                                      {}});
         } else if (const auto* gf = std::get_if<GradientFilter>(&f)) {
             if (gf->stops.empty()) continue;
             if (gf->bevel) {
-                // Drawn as a plain bevel lit by the first colour and shaded by the last.
                 using P = BevelParams::Placement;
                 out.push_back(BevelParams{toQColor(gf->stops.back().color),
                                           toQColor(gf->stops.front().color), gf->blurX * scale,
@@ -90,8 +95,7 @@ std::vector<LayerFilter> layerFilters(const std::vector<Filter>& filters, double
                                           gf->inner   ? P::Inner
                                           : gf->onTop ? P::Full
                                                       : P::Outer,
-                                          gf->knockout});
-                warnings.add("gradient bevel drawn with its end colours only");
+                                          gf->knockout, gradientColors(gf->stops)});
             } else {
                 ShadowParams glow{Qt::black,
                                   gf->blurX * scale,

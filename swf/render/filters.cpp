@@ -99,8 +99,61 @@ int filterMargin(const BevelParams& f) {
     return blurReach(f.blurX, f.blurY, f.passes) + int(std::ceil(std::abs(f.distance)));
 }
 
+namespace {
+
+// A gradient bevel colours each pixel by how much more of the object's blurred alpha lies on its
+// lit side than on its shaded one: the object moved against the light and with it, compared.
+QImage applyGradientBevel(const QImage& src, const BevelParams& f) {
+    const int w = src.width(), h = src.height();
+    std::vector<std::uint8_t> cover(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        for (int x = 0; x < w; ++x) cover[std::size_t(y) * w + x] = std::uint8_t(qAlpha(row[x]));
+    }
+    boxBlur(cover.data(), w, h, w, 1, f.blurX, f.blurY, f.passes, 0);
+    const int dx = int(std::lround(std::cos(f.angle) * f.distance));
+    const int dy = int(std::lround(std::sin(f.angle) * f.distance));
+    auto coverAt = [&](int x, int y) -> int {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0 : cover[std::size_t(y) * w + x];
+    };
+    const double strength = std::max(0.0, f.strength);
+    QImage bevel(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bevel.scanLine(y));
+        const auto* own = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            // Positive where the object lies towards the light: the highlight's side.
+            const double lit = std::clamp(
+                (coverAt(x + dx, y + dy) - coverAt(x - dx, y - dy)) * strength / 255.0, -1.0, 1.0);
+            const QRgb c = f.gradient[std::size_t(std::lround(127.5 - lit * 127.5))];
+            double a = qAlpha(c) / 255.0;
+            const double inside = qAlpha(own[x]) / 255.0;
+            if (f.placement == BevelParams::Placement::Inner) a *= inside;
+            if (f.placement == BevelParams::Placement::Outer) a *= 1 - inside;
+            row[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), int(std::lround(a * 255))));
+        }
+    }
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    if (f.placement == BevelParams::Placement::Outer) {
+        p.drawImage(0, 0, bevel);
+        if (!f.knockout) p.drawImage(0, 0, src);
+    } else {
+        if (!f.knockout) p.drawImage(0, 0, src);
+        p.drawImage(0, 0, bevel);
+    }
+    return out;
+}
+
+}  // namespace
+
 QImage applyBevel(const QImage& layer, const BevelParams& f) {
     const QImage src = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (f.gradient.size() == 256) {
+        if (src.isNull() || src.width() == 0 || src.height() == 0) return src;
+        return applyGradientBevel(src, f);
+    }
     auto side = [&](const QColor& color, double angle, bool inner) {
         ShadowParams s;
         s.color = color;

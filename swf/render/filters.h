@@ -43,6 +43,9 @@ struct BevelParams {
     int passes = 1;
     enum class Placement { Inner, Outer, Full } placement = Placement::Inner;
     bool knockout = false;
+    // Gradient bevels: 256 straight colours from the full highlight (0) through no edge (128) to
+    // the full shadow (255); the two colours above are then unused.
+    std::vector<QRgb> gradient;
 };
 
 // A convolution over straight colours: columns x rows weights, row by row, centred on the pixel.

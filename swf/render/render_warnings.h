@@ -32,9 +32,8 @@ class RenderWarnings {
     std::set<std::pair<std::string, std::uint64_t>> seen_;
 };
 
-// What the renderer will not draw in a movie, found by reading its definitions and placements
-// without drawing a frame: filters and characters it has no drawing for, and bitmaps that do
-// not decode.
+// What the renderer will not draw in a movie, found by reading its definitions without drawing
+// a frame: bitmaps that do not decode and video it has no decoder for.
 RenderWarnings findUndrawable(const Movie& movie);
 
 }  // namespace swf::render

@@ -208,6 +208,46 @@ TEST(Filters, BevelLightsOneEdgeAndShadesTheOther) {
     EXPECT_GT(filterMargin(bevel), 2);
 }
 
+// A gradient bevel colours the lit edge by the start of its gradient, the shaded edge by its end
+// and leaves the middle (no edge) to the middle colour: here nothing.
+TEST(Filters, GradientBevelColoursEachEdgeByItsSideOfTheGradient) {
+    BevelParams bevel;
+    bevel.blurX = bevel.blurY = 1;
+    bevel.distance = 4;
+    bevel.angle = M_PI / 4;  // light from the top left, shadow to the bottom right
+    bevel.gradient.assign(256, 0);
+    for (int i = 0; i < 96; ++i) bevel.gradient[std::size_t(i)] = qRgba(255, 0, 0, 255);
+    for (int i = 160; i < 256; ++i) bevel.gradient[std::size_t(i)] = qRgba(0, 0, 255, 255);
+    const QImage grey = squareLayer(QColor(128, 128, 128));
+    struct Case {
+        BevelParams::Placement placement;
+        bool knockout;
+        std::vector<std::pair<QPoint, QRgb>> pixels;
+    };
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), greyPixel = qRgb(128, 128, 128);
+    using P = BevelParams::Placement;
+    const Case cases[] = {
+        {P::Inner,
+         false,
+         {{{15, 15}, red}, {{24, 24}, blue}, {{20, 20}, greyPixel}, {{27, 27}, 0}}},
+        {P::Outer,
+         false,
+         {{{13, 13}, red}, {{26, 26}, blue}, {{24, 24}, greyPixel}, {{20, 20}, greyPixel}}},
+        {P::Full,
+         false,
+         {{{13, 13}, red}, {{15, 15}, red}, {{26, 26}, blue}, {{20, 20}, greyPixel}}},
+        {P::Full, true, {{{15, 15}, red}, {{24, 24}, blue}, {{20, 20}, 0}, {{5, 5}, 0}}},
+    };
+    for (const Case& c : cases) {
+        bevel.placement = c.placement;
+        bevel.knockout = c.knockout;
+        const QImage out = applyBevel(grey, bevel);
+        for (const auto& [at, want] : c.pixels)
+            EXPECT_EQ(out.pixel(at), want) << int(c.placement) << " knockout " << c.knockout
+                                           << " at " << at.x() << "," << at.y();
+    }
+}
+
 TEST(Filters, GradientGlowColoursByCoverage) {
     ShadowParams glow;
     glow.distance = 0;
