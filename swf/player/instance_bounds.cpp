@@ -1,7 +1,9 @@
 #include "swf/player/instance_bounds.h"
 
 #include <algorithm>
+#include <variant>
 
+#include "swf/player/bitmap_surface.h"
 #include "swf/player/display_list.h"
 #include "swf/player/drawing.h"
 #include "swf/player/text_field.h"
@@ -9,6 +11,48 @@
 namespace swf {
 
 namespace {
+
+constexpr int kMaxBoundsNesting = 64;
+
+Box boxOf(double x0, double y0, double x1, double y1) {
+    Box b;
+    b.add(x0, y0);
+    b.add(x1, y1);
+    return b;
+}
+
+Box boundsAt(const DisplayObject& o, const BitmapPixels& bitmapPixels, int nesting) {
+    const Definition* d = o.definition;
+    if (!d || nesting > kMaxBoundsNesting) return {};
+    if (const auto* s = std::get_if<ShapeDefinition>(d)) return Box::of(s->bounds);
+    if (const auto* m = std::get_if<MorphShapeDefinition>(d)) {
+        Box b = Box::of(m->startBounds);
+        b.unite(Box::of(m->endBounds));
+        return b;
+    }
+    if (const auto* t = std::get_if<TextDefinition>(d)) return Box::of(t->bounds).mapped(t->matrix);
+    if (const auto* e = std::get_if<EditTextDefinition>(d))
+        return Box::of(o.textField() ? o.textField()->bounds() : e->bounds);
+    if (const BitmapSurface* attached = o.attachedBitmap())
+        return boxOf(0, 0, std::max(0, attached->width()) * 20.0,
+                     std::max(0, attached->height()) * 20.0);
+    if (const auto* b = std::get_if<BitmapDefinition>(d)) {
+        const auto [w, h] =
+            bitmapPixels ? bitmapPixels(*b) : std::pair<int, int>{b->width, b->height};
+        return w > 0 && h > 0 ? boxOf(0, 0, w * 20.0, h * 20.0) : Box{};
+    }
+    if (const auto* v = std::get_if<VideoStreamDefinition>(d))
+        return boxOf(0, 0, v->width * 20.0, v->height * 20.0);
+    if (const std::optional<Rect>& scroll = o.scrollRect())
+        return boxOf(0, 0, scroll->width(), scroll->height());
+    Box out;
+    if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty())
+        out = Box::of(drawing->bounds());
+    if (const DisplayList* children = o.children())
+        for (const DisplayObject& c : *children)
+            out.unite(boundsAt(c, bitmapPixels, nesting + 1).mapped(c.matrix));
+    return out;
+}
 
 InstanceBox fromRect(const Rect& r) {
     return InstanceBox{static_cast<double>(r.xMin), static_cast<double>(r.yMin),
@@ -64,6 +108,10 @@ std::optional<InstanceBox> boundsOf(const DisplayObject& o, Extent extent, int d
 
 std::optional<InstanceBox> instanceBounds(const DisplayObject& instance, Extent extent) {
     return boundsOf(instance, extent, 0);
+}
+
+Box drawnBounds(const DisplayObject& instance, const BitmapPixels& bitmapPixels) {
+    return boundsAt(instance, bitmapPixels, 0);
 }
 
 InstanceBox transformed(const InstanceBox& b, const Matrix& m) {

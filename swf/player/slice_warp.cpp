@@ -6,56 +6,12 @@
 
 #include "swf/player/display_list.h"
 #include "swf/player/drawing.h"
+#include "swf/player/instance_bounds.h"
 #include "swf/player/text_field.h"
 
 namespace swf {
 
-namespace {
-
-constexpr int kMaxBoundsNesting = 64;
-
-Box boxOf(double x0, double y0, double x1, double y1) {
-    Box b;
-    b.add(x0, y0);
-    b.add(x1, y1);
-    return b;
-}
-
-Box boundsAt(const DisplayObject& o, int nesting) {
-    const Definition* d = o.definition;
-    if (!d || nesting > kMaxBoundsNesting) return {};
-    if (const auto* s = std::get_if<ShapeDefinition>(d)) return Box::of(s->bounds);
-    if (const auto* m = std::get_if<MorphShapeDefinition>(d)) {
-        Box b = Box::of(m->startBounds);
-        b.unite(Box::of(m->endBounds));
-        return b;
-    }
-    if (const auto* t = std::get_if<TextDefinition>(d)) return Box::of(t->bounds).mapped(t->matrix);
-    if (const auto* e = std::get_if<EditTextDefinition>(d))
-        return Box::of(o.textField() ? o.textField()->bounds() : e->bounds);
-    if (const BitmapSurface* attached = o.attachedBitmap())
-        return boxOf(0, 0, std::max(0, attached->width()) * 20.0,
-                     std::max(0, attached->height()) * 20.0);
-    if (const auto* b = std::get_if<BitmapDefinition>(d))
-        return b->width && b->height ? boxOf(0, 0, b->width * 20.0, b->height * 20.0) : Box{};
-    if (const auto* v = std::get_if<VideoStreamDefinition>(d))
-        return boxOf(0, 0, v->width * 20.0, v->height * 20.0);
-    if (const std::optional<Rect>& scroll = o.scrollRect())
-        return boxOf(0, 0, scroll->width(), scroll->height());
-    Box out;
-    if (const Drawing* drawing = o.drawing(); drawing && !drawing->empty())
-        out = Box::of(drawing->bounds());
-    if (const DisplayList* children = o.children())
-        for (const DisplayObject& c : *children)
-            out.unite(boundsAt(c, nesting + 1).mapped(c.matrix));
-    return out;
-}
-
-}  // namespace
-
-Box contentBounds(const DisplayObject& clip) {
-    return boundsAt(clip, 0);
-}
+namespace {}  // namespace
 
 SliceWarp::SliceWarp(const Box& bounds, const Rect& grid, double scaleX, double scaleY)
     : scaleX_(std::isfinite(scaleX) ? std::abs(scaleX) : 1),
@@ -68,7 +24,7 @@ SliceWarp::SliceWarp(const Box& bounds, const Rect& grid, double scaleX, double 
 std::optional<SliceWarp> SliceWarp::of(const DisplayObject& clip) {
     const std::optional<Rect>& grid = clip.scale9Grid();
     if (!grid) return std::nullopt;
-    return SliceWarp(contentBounds(clip), *grid, clip.xScale(), clip.yScale());
+    return SliceWarp(drawnBounds(clip), *grid, clip.xScale(), clip.yScale());
 }
 
 void SliceWarp::Axis::set(double lo_, double g0_, double g1_, double hi_, double scale) {

@@ -46,8 +46,4 @@ class SliceWarp {
     double scaleX_ = 1, scaleY_ = 1;
 };
 
-// What a clip's content covers in its own twips, as the grid divides it: its drawing and its
-// children's bounds (a scrolled clip its rectangle). Bounded in nesting.
-Box contentBounds(const DisplayObject& clip);
-
 }  // namespace swf
